@@ -1,0 +1,4 @@
+#include "cmd/root.h"
+#include "util/build_info.h"
+
+int main(int argc, char** argv) { return loom::Execute(loom::BuildVersionString(), argc, argv); }

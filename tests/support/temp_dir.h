@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace loom::test {
+
+/// A fresh directory under the system's temporary folder, removed with its
+/// contents when the object goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  /// The directory's absolute path.
+  const std::filesystem::path& path() const { return path_; }
+  /// Writes `content` to the relative path `name`, creating parent folders.
+  std::filesystem::path Write(std::string_view name, std::string_view content) const;
+  /// Reads the whole file at the relative path `name`.
+  std::string Read(std::string_view name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace loom::test
