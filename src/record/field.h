@@ -1,0 +1,52 @@
+#pragma once
+
+// One row of a record's declarative field table: the member, its record name
+// (used in validation locations), its JSON key, its rule list and whether it
+// is left out of the written form when empty. Reading, writing and validation
+// all walk these tables; no record has JSON code of its own.
+
+#include <string_view>
+#include <tuple>
+
+#include "record/rule_list.h"
+
+namespace loom {
+
+/// Whether a field is written when it is empty.
+enum class Omit { kNever, kWhenEmpty };
+
+/// A field of record R holding a T.
+template <class R, class T>
+struct Field {
+  using Record = R;
+  using Value = T;
+  T R::*member;
+  std::string_view name;
+  std::string_view key;
+  RuleList rules;
+  bool omit_empty;
+};
+
+/// Builds a field row; see LOOM_FIELD.
+template <class R, class T>
+Field<R, T> MakeField(T R::*member, std::string_view name, std::string_view key, std::string_view rules,
+                      Omit omit = Omit::kNever) {
+  return Field<R, T>{member, name, key, RuleList::Parse(rules), omit == Omit::kWhenEmpty};
+}
+
+/// Builds a record's table from its rows, in declaration order.
+template <class... F>
+auto MakeFields(F... fields) {
+  return std::make_tuple(std::move(fields)...);
+}
+
+/// Calls `fn(field)` for each row of a table, in order.
+template <class Table, class Fn>
+void ForEachField(const Table& table, Fn&& fn) {
+  std::apply([&](const auto&... field) { (fn(field), ...); }, table);
+}
+
+}  // namespace loom
+
+/// A field row whose record name is the member's name.
+#define LOOM_FIELD(Record, Member, key, ...) ::loom::MakeField(&Record::Member, #Member, key, __VA_ARGS__)

@@ -1,0 +1,242 @@
+#include "record/rule_check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace loom {
+namespace {
+
+using Class = RuleSubject::Class;
+
+// Number of code points in UTF-8 text; stray bytes count one each.
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+// The parameter as a number: a duration text first for duration fields.
+bool ParamNumber(const Rule& rule, const RuleSubject& subject, double& out) {
+  if (subject.is_duration) {
+    int64_t ns = 0;
+    if (ParseDurationText(rule.param, ns)) {
+      out = static_cast<double>(ns);
+      return true;
+    }
+  }
+  char* end = nullptr;
+  out = std::strtod(rule.param.c_str(), &end);
+  return !rule.param.empty() && end == rule.param.c_str() + rule.param.size();
+}
+
+// The measure that the comparison rules compare.
+double Measure(const RuleSubject& subject) {
+  switch (subject.value_class) {
+    case Class::kText:
+      return static_cast<double>(CodePoints(subject.text));
+    case Class::kCollection:
+      return static_cast<double>(subject.size);
+    default:
+      return static_cast<double>(subject.number);
+  }
+}
+
+bool IsLowercase(std::string_view s) {
+  if (s.empty()) return false;
+  // Only letters with a lower-case form can fail; for non-ASCII text that
+  // needs a Unicode table, so the common Latin-1 and Latin Extended capitals are covered.
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 'A' && c <= 'Z') return false;
+    if (c == 0xC3 && i + 1 < s.size()) {
+      unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      if (d >= 0x80 && d <= 0x9E && d != 0x97) return false;  // À..Þ except ×
+    }
+    if ((c == 0xCE || c == 0xD0) && i + 1 < s.size()) {
+      unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      if (c == 0xCE && d >= 0x91 && d <= 0xA9) return false;  // Greek capitals
+      if (c == 0xD0 && d >= 0x80 && d <= 0xAF) return false;  // Cyrillic capitals
+    }
+  }
+  return true;
+}
+
+bool IsNumeric(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (digits == 0) return false;
+  if (i == s.size()) return true;
+  if (s[i] != '.') return false;
+  ++i;
+  size_t fraction = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++fraction;
+  return fraction > 0 && i == s.size();
+}
+
+bool OneOf(const Rule& rule, const RuleSubject& subject) {
+  std::string value =
+      subject.value_class == Class::kText ? std::string(subject.text) : std::to_string(subject.number);
+  return std::find(rule.words.begin(), rule.words.end(), value) != rule.words.end();
+}
+
+bool Compare(const Rule& rule, const RuleSubject& subject) {
+  double n = 0;
+  if (!ParamNumber(rule, subject, n)) return false;
+  double m = Measure(subject);
+  if (rule.name == "gt") return m > n;
+  if (rule.name == "gte" || rule.name == "min") return m >= n;
+  if (rule.name == "lt") return m < n;
+  return m <= n;  // lte, max
+}
+
+std::string Replace(std::string text, std::string_view field, std::string_view param) {
+  auto put = [&](std::string_view mark, std::string_view value) {
+    size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), value);
+  };
+  put("{0}", field);
+  put("{1}", param);
+  return text;
+}
+
+std::string Counted(const Rule& rule, std::string_view unit) {
+  std::string number = FormatRuleNumber(rule.param);
+  bool singular = rule.param == "1";
+  return number + " " + std::string(unit) + (singular ? "" : "s");
+}
+
+}  // namespace
+
+bool ParseDurationText(std::string_view text, int64_t& out) {
+  if (text.empty()) return false;
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    ++i;
+  }
+  if (text.substr(i) == "0") {
+    out = 0;
+    return true;
+  }
+  double total = 0;
+  bool any = false;
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+    if (start == i) return false;
+    double value = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
+    size_t unit_start = i;
+    while (i < text.size() && !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+    std::string_view unit = text.substr(unit_start, i - unit_start);
+    double scale = 0;
+    if (unit == "ns")
+      scale = 1;
+    else if (unit == "us" || unit == "\xC2\xB5s" || unit == "\xCE\xBCs")
+      scale = 1e3;
+    else if (unit == "ms")
+      scale = 1e6;
+    else if (unit == "s")
+      scale = 1e9;
+    else if (unit == "m")
+      scale = 60e9;
+    else if (unit == "h")
+      scale = 3600e9;
+    else
+      return false;
+    total += value * scale;
+    any = true;
+  }
+  if (!any || total > 9.2e18) return false;
+  out = static_cast<int64_t>(std::llround(negative ? -total : total));
+  return true;
+}
+
+std::string FormatRuleNumber(std::string_view param) {
+  size_t i = 0;
+  std::string sign;
+  if (!param.empty() && (param[0] == '-' || param[0] == '+')) {
+    if (param[0] == '-') sign = "-";
+    i = 1;
+  }
+  size_t dot = param.find('.', i);
+  std::string_view whole = param.substr(i, dot == std::string_view::npos ? std::string_view::npos : dot - i);
+  if (whole.empty() ||
+      !std::all_of(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::string(param);
+  }
+  std::string grouped;
+  for (size_t k = 0; k < whole.size(); ++k) {
+    if (k > 0 && (whole.size() - k) % 3 == 0) grouped += ',';
+    grouped += whole[k];
+  }
+  return sign + grouped + (dot == std::string_view::npos ? "" : std::string(param.substr(dot)));
+}
+
+RuleOutcome CheckRule(const Rule& rule, const RuleSubject& subject, const RuleEnvironment& env,
+                      const SiblingEmpty& sibling_empty) {
+  auto pass = [](bool ok) { return ok ? RuleOutcome::kPass : RuleOutcome::kFail; };
+  const std::string& name = rule.name;
+  if (name == "omitempty") {
+    return subject.empty && !subject.present_reference ? RuleOutcome::kStop : RuleOutcome::kPass;
+  }
+  if (name == "required") return pass(subject.present_reference || !subject.empty);
+  if (name == "required_with") {
+    bool demanded = std::any_of(rule.words.begin(), rule.words.end(),
+                                [&](const std::string& f) { return !sibling_empty(f); });
+    return pass(!demanded || subject.present_reference || !subject.empty);
+  }
+  if (name == "oneof") return pass(OneOf(rule, subject));
+  if (name == "gt" || name == "gte" || name == "lt" || name == "lte" || name == "min" || name == "max") {
+    return pass(Compare(rule, subject));
+  }
+  if (name == "lowercase") return pass(subject.value_class == Class::kText && IsLowercase(subject.text));
+  if (name == "numeric") return pass(subject.value_class != Class::kText || IsNumeric(subject.text));
+  if (name == "predicate-key") return pass(env.predicate_key && env.predicate_key(subject.text));
+  if (name == "connector-library") return pass(env.connector_library && env.connector_library(subject.text));
+  return RuleOutcome::kPass;
+}
+
+std::string RuleMessage(const Rule& rule, const RuleSubject& subject, std::string_view field,
+                        std::string_view location) {
+  const std::string& name = rule.name;
+  bool text = subject.value_class == Class::kText;
+  bool collection = subject.value_class == Class::kCollection;
+  if (name == "required") return Replace("{0} is a required field", field, "");
+  if (name == "oneof") return Replace("{0} must be one of [{1}]", field, rule.param);
+  if (name == "lowercase") return Replace("{0} must be a lowercase string", field, "");
+  if (name == "numeric") return Replace("{0} must be a valid numeric value", field, "");
+  struct Templates {
+    std::string_view rule, text, collection, number;
+  };
+  static constexpr Templates kComparisons[] = {
+      {"gt", "{0} must be greater than {1} in length", "{0} must contain more than {1}",
+       "{0} must be greater than {1}"},
+      {"gte", "{0} must be at least {1} in length", "{0} must contain at least {1}",
+       "{0} must be {1} or greater"},
+      {"lt", "{0} must be less than {1} in length", "{0} must contain less than {1}",
+       "{0} must be less than {1}"},
+      {"lte", "{0} must be at maximum {1} in length", "{0} must contain at maximum {1}",
+       "{0} must be {1} or less"},
+      {"min", "{0} must be at least {1} in length", "{0} must contain at least {1}",
+       "{0} must be {1} or greater"},
+      {"max", "{0} must be a maximum of {1} in length", "{0} must contain at maximum {1}",
+       "{0} must be {1} or less"},
+  };
+  for (const auto& t : kComparisons) {
+    if (t.rule != name) continue;
+    if (text) return Replace(std::string(t.text), field, Counted(rule, "character"));
+    if (collection) return Replace(std::string(t.collection), field, Counted(rule, "item"));
+    return Replace(std::string(t.number), field, FormatRuleNumber(rule.param));
+  }
+  return "Key: '" + std::string(location) + "' Error:Field validation for '" + std::string(field) +
+         "' failed on the '" + name + "' tag";
+}
+
+}  // namespace loom
