@@ -136,3 +136,16 @@ TEST(Record, ValidationWalk) {
 
 }  // namespace
 }  // namespace loom
+
+#include "support/record_checks.h"
+
+namespace loom {
+namespace {
+
+TEST(Record, SampleTablesRoundTrip) {
+  test::CheckRecordTable<Item>();
+  test::CheckRecordTable<Sample>();
+}
+
+}  // namespace
+}  // namespace loom
