@@ -1,0 +1,49 @@
+#pragma once
+
+// The body of a "Connector" document: one provider account, naming the
+// connector library that talks to the provider and carrying that library's
+// credentials as an opaque payload whose shape the library decides.
+
+#include <string>
+#include <string_view>
+
+#include "configuration/object/specification.h"
+#include "record/field.h"
+#include "record/value_types.h"
+
+namespace loom {
+
+/// Free text the platform uses while processing a connector.
+using ProcessingState = std::string;
+
+/// A payment provider account reached through one connector library.
+struct Connector : SpecificationOf<Connector> {
+  loom::ProcessingState ProcessingState;
+  std::string Library;
+  /// The JSON text of the library's credentials record, Base64 in documents.
+  Bytes Configuration;
+  std::string CredentialID;
+  std::string CredentialAuth;
+
+  static constexpr std::string_view kRecordName = "Connector";
+  /// The connector's field table, in written order.
+  static const auto& Fields() {
+    static const auto fields = MakeFields(
+        LOOM_FIELD(Connector, ProcessingState, "processingState", "", Omit::kWhenEmpty),
+        LOOM_FIELD(Connector, Library, "library",
+                   "required,oneof=sandbox authorize braintree qualpay stripe paysafe worldpay "
+                   "paypal-websitepaymentspro paypal-expresscheckout vindicia payloom maxmind cybersource "
+                   "paysafe-accountupdater bottomline checkout kount"),
+        LOOM_FIELD(Connector, Configuration, "configuration", "required"),
+        LOOM_FIELD(Connector, CredentialID, "credentialId", "", Omit::kWhenEmpty),
+        LOOM_FIELD(Connector, CredentialAuth, "credentialAuth", "", Omit::kWhenEmpty));
+    return fields;
+  }
+
+  /// Always "Connector".
+  Kind GetKind() const override { return "Connector"; }
+  /// Always "v1".
+  std::string GetVersion() const override { return "v1"; }
+};
+
+}  // namespace loom
