@@ -1,0 +1,98 @@
+#include "cmd/file_selection.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "cmd/flags.h"
+#include "util/file_io.h"
+
+namespace loom {
+namespace {
+
+// Cleans an absolute path: no "." or ".." steps, no doubled or trailing "/".
+std::string CleanAbsolute(const std::string& joined) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= joined.size()) {
+    size_t slash = joined.find('/', start);
+    if (slash == std::string::npos) slash = joined.size();
+    std::string part = joined.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) { return CleanAbsolute(dir + "/" + name); }
+
+bool IsDirectory(const std::string& dir, const dirent* entry) {
+  if (entry->d_type == DT_DIR) return true;
+  if (entry->d_type != DT_UNKNOWN) return false;
+  struct stat st {};
+  return stat(JoinPath(dir, entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Expected<void> processDir(const std::string& dir, bool recursive, std::vector<std::string>& files) {
+  DIR* handle = opendir(dir.c_str());
+  if (handle == nullptr) return Unexpected(OsErrorText("open", dir, errno));
+  struct Entry {
+    std::string name;
+    bool is_dir;
+  };
+  std::vector<Entry> entries;
+  errno = 0;
+  while (const dirent* e = readdir(handle)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({name, IsDirectory(dir, e)});
+  }
+  int read_error = errno;
+  closedir(handle);
+  if (read_error != 0) return Unexpected(OsErrorText("readdirent", dir, read_error));
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  for (const auto& entry : entries) {
+    if (entry.is_dir) {
+      if (recursive) TRY(processDir(JoinPath(dir, entry.name), recursive, files));
+      continue;
+    }
+    if (entry.name.size() >= 5 && entry.name.compare(entry.name.size() - 5, 5, ".json") == 0) {
+      files.push_back(JoinPath(dir, entry.name));
+    }
+  }
+  return Ok();
+}
+
+Expected<void> SelectFiles(CommandRun& run) {
+  if (!flags::dir.empty()) {
+    if (!flags::files.empty()) {
+      run.PrintHelp();
+      return Unexpected("you cannot specify both a directory, and files to process");
+    }
+    if (flags::dir[0] != '/') {
+      char cwd[PATH_MAX];
+      if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
+      flags::dir = CleanAbsolute(std::string(cwd) + "/" + flags::dir);
+    }
+    TRY(processDir(flags::dir, flags::recursive, flags::files));
+  }
+  if (flags::files.empty()) {
+    run.PrintHelp();
+    return Unexpected("no files or directories selected");
+  }
+  return Ok();
+}
+
+}  // namespace loom

@@ -1,0 +1,26 @@
+#pragma once
+
+// The per-file status lines of the batch commands. Each mark is a single code
+// point followed by exactly two spaces.
+
+#include <string_view>
+
+namespace loom::status {
+
+inline constexpr std::string_view kValidating = "Validating:\n";
+inline constexpr std::string_view kCleaning = "Cleaning:\n";
+inline constexpr std::string_view kApplying = "Applying configs:\n";
+/// Before "%v\n": a project document skipped by validate, clean or apply's first phase.
+inline constexpr std::string_view kSkipProject = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
+/// A project document skipped by apply's second phase.
+inline constexpr std::string_view kSkipProjectApply = "\t\u274C  SKIP PROJECT CONFIG\t";
+inline constexpr std::string_view kOk = "\t\u2705  OK\t";
+inline constexpr std::string_view kFail = "\t\u274C  FAIL\t";
+inline constexpr std::string_view kApplied = "\t\u2705  Applied\t";
+inline constexpr std::string_view kModified = "\t\u274C  MODIFIED\t";
+inline constexpr std::string_view kNoChange = "\t\u2705  NO CHANGE\t";
+/// Before "'%v'\n".
+inline constexpr std::string_view kSavedBackup = "\t   Saved backup file ";
+inline constexpr std::string_view kSavedConfig = "\t   Saved config file ";
+
+}  // namespace loom::status
