@@ -1,0 +1,36 @@
+#pragma once
+
+// Replaces the running loom with a newer release from the update server, after
+// checking the download against the checksum published next to it.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "util/expected.h"
+
+namespace loom {
+
+/// Where releases come from and what is replaced.
+struct UpdateOptions {
+  std::string version_string;     ///< build version string: version, commit and build time joined by "-"
+  std::string requested_version;  ///< release to install instead of the published one; empty for the latest
+  std::string base_url;           ///< update server origin, https only
+  std::string ca_bundle;          ///< trusted CA certificates file; empty for the system store
+  std::string executable_path;    ///< file to replace; empty for the running executable
+  std::string os_name = "linux";  ///< platform segment of the release path
+  std::string executable_name = "loom";  ///< file name segment of the release path
+};
+
+/// Options for this build: its update server and CA bundle, replacing the running executable.
+UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_view requested_version = "");
+
+/// Checks for a newer release and installs it, printing progress lines on `out`.
+/// A release that cannot be verified or installed prints "Failed to update loom "
+/// and the reason, then fails with "update failed".
+Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out);
+
+/// The run operation of `self-update`: SelfUpdate with DefaultUpdateOptions, printing on standard output.
+Expected<void> RunSelfUpdate(std::string_view version_string, std::string_view requested_version);
+
+}  // namespace loom
