@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgrpc++-dev libgrpc-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libabsl-dev libre2-dev libc-ares-dev zlib1g-dev
-  libcurl4-openssl-dev libssl-dev libyaml-cpp-dev libtomlplusplus-dev rapidjson-dev
+  libcurl4-openssl-dev libssl-dev libyaml-cpp-dev libtomlplusplus-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   openssl ca-certificates hyperfine time
 )
