@@ -1,0 +1,71 @@
+#include "configuration/object/from_json.h"
+
+#include <string>
+
+#include "record/read_context.h"
+#include "record/record_reader.h"
+
+namespace loom {
+namespace {
+
+Unexpected NotImplemented(std::string_view kind, std::string_view version) {
+  std::string message = "kind:`";
+  message.append(kind).append("`, version:`").append(version).append("` has not been implemented");
+  return Unexpected(std::move(message));
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<Specification>> jsonSpecToObj(std::string_view kind, std::string_view version,
+                                                       const JsonValue* raw, bool strict,
+                                                       const KindRegistry& registry) {
+  auto [factory, found] = getKindHandlerFunc(kind, version, registry);
+  if (!found || factory == nullptr) return NotImplemented(kind, version);
+  std::unique_ptr<Specification> body = factory();
+  // An absent or null body has nothing to read, as an empty input has.
+  if (raw == nullptr) return Unexpected("EOF");
+  const Kind record_kind = body->GetKind();
+  ReadContext ctx{strict, {record_kind}};
+  TRY(body->ReadJson(*raw, ctx));
+  return body;
+}
+
+Expected<std::unique_ptr<Specification>> jsonSpecToObj(std::string_view kind, std::string_view version,
+                                                       std::string_view raw_text, bool strict,
+                                                       const KindRegistry& registry) {
+  JsonDocument document(raw_text);
+  auto value = document.FirstValue();
+  const JsonValue* raw = nullptr;
+  if (value) {
+    raw = (*value)->IsNull() ? nullptr : *value;
+  } else if (raw_text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+    // Malformed text is reported after the kind lookup, as an empty body is.
+    auto [factory, found] = getKindHandlerFunc(kind, version, registry);
+    if (!found || factory == nullptr) return NotImplemented(kind, version);
+    return Unexpected(std::move(value.error()));
+  }
+  return jsonSpecToObj(kind, version, raw, strict, registry);
+}
+
+Expected<Definition> jsonToObj(const JsonDocument& document, bool strict, const KindRegistry& registry) {
+  TRY_ASSIGN(const JsonValue* value, document.FirstValue());
+  Definition definition;
+  ReadContext ctx{strict, {Definition::kRecordName}};
+  TRY(ReadValue(*value, definition, ctx));
+  TRY_ASSIGN(std::unique_ptr<Specification> body,
+             jsonSpecToObj(definition.Kind, definition.SpecVersion, definition.Spec.raw(), strict, registry));
+  definition.Spec.reset(std::move(body));
+  return definition;
+}
+
+Expected<Definition> jsonToObj(std::string_view bytes, bool strict, const KindRegistry& registry) {
+  JsonDocument document(bytes);
+  return jsonToObj(document, strict, registry);
+}
+
+Expected<Definition> FromJson(std::string_view bytes) { return jsonToObj(bytes, false); }
+Expected<Definition> FromJson(const JsonDocument& document) { return jsonToObj(document, false); }
+Expected<Definition> FromJsonStrict(std::string_view bytes) { return jsonToObj(bytes, true); }
+Expected<Definition> FromJsonStrict(const JsonDocument& document) { return jsonToObj(document, true); }
+
+}  // namespace loom

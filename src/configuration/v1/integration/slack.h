@@ -1,0 +1,63 @@
+#pragma once
+
+// The body of an "Integration.Slack" document: what a Slack workspace grants
+// when the integration is installed. The access token is a secret carried in
+// the document like connector credentials.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "configuration/object/specification.h"
+#include "record/field.h"
+#include "record/value_types.h"
+
+namespace loom {
+
+/// The incoming webhook of a Slack installation.
+struct SlackWebhook {
+  std::string Url;
+  std::string Channel;
+  std::string ConfigurationUrl;
+
+  static constexpr std::string_view kRecordName = "SlackWebhook";
+  /// The webhook's field table, in written order.
+  static const auto& Fields() {
+    static const auto fields =
+        MakeFields(LOOM_FIELD(SlackWebhook, Url, "url", "required"),
+                   LOOM_FIELD(SlackWebhook, Channel, "channel", "required"),
+                   LOOM_FIELD(SlackWebhook, ConfigurationUrl, "configurationUrl", "required"));
+    return fields;
+  }
+};
+
+/// A Slack integration.
+struct Slack : SpecificationOf<Slack> {
+  std::string AccessToken;
+  List<std::string> Scopes;
+  std::string TeamName;
+  std::string TeamID;
+  std::optional<SlackWebhook> Webhook;
+  std::optional<bool> TransactionNotifications;
+
+  static constexpr std::string_view kRecordName = "Slack";
+  /// The integration's field table, in written order.
+  static const auto& Fields() {
+    static const auto fields = MakeFields(
+        LOOM_FIELD(Slack, AccessToken, "accessToken", "required"), LOOM_FIELD(Slack, Scopes, "scopes", "-"),
+        LOOM_FIELD(Slack, TeamName, "teamName", "required"), LOOM_FIELD(Slack, TeamID, "teamID", "required"),
+        LOOM_FIELD(Slack, Webhook, "webhook", "required"),
+        LOOM_FIELD(Slack, TransactionNotifications, "transactionNotifications", "required"));
+    return fields;
+  }
+
+  /// Always "Integration.Slack".
+  Kind GetKind() const override { return "Integration.Slack"; }
+  /// Always "v1".
+  std::string GetVersion() const override { return "v1"; }
+
+  /// Whether transactions are posted to the channel; true when unset.
+  bool GetTransactionNotifications() const { return TransactionNotifications.value_or(true); }
+};
+
+}  // namespace loom
