@@ -51,7 +51,11 @@ std::string NumberText(const JsonValue& v) {
 
 Unexpected TypeError(const JsonValue& v, const ReadContext& ctx, std::string_view type) {
   std::string what = JsonTypeName(v);
-  if (v.IsNumber()) what += " " + NumberText(v);
+  // Appended in two steps: g++ 12 at -O3 misreads `" " + text` as an overlapping copy (-Wrestrict).
+  if (v.IsNumber()) {
+    what += ' ';
+    what += NumberText(v);
+  }
   return Unexpected("json: cannot unmarshal " + what + " into field " + ctx.Where() + " of type " +
                     std::string(type));
 }
