@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configuration/connectorconfig/credentials_of.h"
+#include "configuration/connectorconfig/value_lists.h"
+#include "record/field.h"
+
+namespace loom {
+
+/// Credentials of the "braintree" library.
+struct BraintreeCredentials : CredentialsOf<BraintreeCredentials> {
+  std::optional<std::string> PublicKey;
+  std::optional<std::string> PrivateKey;
+  std::string MerchantID;
+  std::string MerchantAccountID;
+  std::string Currency;
+  std::string Environment;
+
+  static constexpr std::string_view kRecordName = "BraintreeCredentials";
+  static constexpr std::string_view kLibrary = "braintree";
+  /// The record's field table, in written order.
+  static const auto& Fields() {
+    static const auto fields = MakeFields(
+        LOOM_FIELD(BraintreeCredentials, PublicKey, "publicKey", "required,gt=0"),
+        LOOM_FIELD(BraintreeCredentials, PrivateKey, "privateKey", "required,gt=0"),
+        LOOM_FIELD(BraintreeCredentials, MerchantID, "merchantID", "required"),
+        LOOM_FIELD(BraintreeCredentials, MerchantAccountID, "merchantAccountID", "-"),
+        LOOM_FIELD(BraintreeCredentials, Currency, "currency", "oneof=" + std::string(kBraintreeCurrencies)),
+        LOOM_FIELD(BraintreeCredentials, Environment, "environment", "oneof=sandbox production"));
+    return fields;
+  }
+
+  /// The public key, or the empty text when absent.
+  std::string GetPublicKey() const { return PublicKey.value_or(""); }
+  /// The private key, or the empty text when absent.
+  std::string GetPrivateKey() const { return PrivateKey.value_or(""); }
+
+  bool CanPlanModeUse(loom::Mode mode) const override;
+  std::vector<std::string*> GetSecureFields() override;
+  bool SupportsSca() const override;
+};
+
+}  // namespace loom
