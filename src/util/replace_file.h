@@ -1,0 +1,36 @@
+#pragma once
+
+// Writing a whole file so that readers see either its old content or its new
+// content, never a mixture or a truncated file: the bytes go to a temporary
+// file in the same directory, are flushed to disk, and the temporary file is
+// then renamed over the target. On any failure the target is left as it was
+// and the temporary file is removed.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "util/expected.h"
+
+namespace loom {
+
+/// How ReplaceFile treats the name it is given.
+enum class ReplaceTarget {
+  /// A symbolic link at the path is followed and the file it names replaced.
+  kFollowLink,
+  /// The path's own directory entry is replaced, whatever it was.
+  kEntry,
+};
+
+/// Replaces the file at `path` with `bytes`, created with exactly the
+/// permission bits `mode` (the umask does not apply). Errors read
+/// "<operation> <path>: <reason>" and name `path`, not the temporary file.
+Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode,
+                           ReplaceTarget target = ReplaceTarget::kEntry);
+
+/// The permission bits of the file at `path` (following links), for a file
+/// written in its place or next to it.
+Expected<mode_t> PermissionBits(const std::string& path);
+
+}  // namespace loom
