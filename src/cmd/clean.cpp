@@ -1,0 +1,74 @@
+#include "cmd/clean.h"
+
+#include <ctime>
+#include <string>
+
+#include "cmd/file_selection.h"
+#include "cmd/flags.h"
+#include "cmd/status_lines.h"
+#include "configuration/initialise.h"
+#include "configuration/object/config_info.h"
+#include "configuration/utils/clean.h"
+#include "json/document.h"
+#include "util/file_io.h"
+#include "util/replace_file.h"
+
+namespace loom {
+namespace {
+
+// Saves the bytes as read next to the file, then replaces the file with the
+// cleaned document. The backup may hold connector credentials, so it gets
+// the original's permission bits rather than the defaults for new files;
+// the rewrite goes through a temporary file so that a failed write leaves
+// the original whole.
+Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_view original,
+                         std::string_view cleaned) {
+  std::ostream& out = run.Out();
+  const std::string backup = path + "." + std::to_string(std::time(nullptr)) + ".bak";
+  auto mode = PermissionBits(path);
+  if (!mode)
+    return Unexpected("failed to write backup file:'" + backup + "' error:'" + mode.error().message + "'");
+  if (auto saved = ReplaceFile(backup, original, *mode, ReplaceTarget::kEntry); !saved) {
+    return Unexpected("failed to write backup file:'" + backup + "' error:'" + saved.error().message + "'");
+  }
+  out << status::kSavedBackup << '\'' << backup << "'\n";
+  if (auto saved = ReplaceFile(path, cleaned, *mode, ReplaceTarget::kFollowLink); !saved) {
+    return Unexpected("failed to overwrite config file:'" + path + "' error:'" + saved.error().message + "'");
+  }
+  out << status::kSavedConfig << '\'' << path << "'\n";
+  return Ok();
+}
+
+}  // namespace
+
+Expected<void> RunClean(CommandRun& run) {
+  TRY(SelectFiles(run));
+  std::ostream& out = run.Out();
+  out << status::kCleaning;
+  Initialise();
+  for (const std::string& path : flags::files) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+    auto info = GetInfo(*bytes);
+    if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
+    if (info->Kind == "Project") {
+      out << status::kSkipProject << path << '\n';
+      continue;
+    }
+    auto cleaned = Clean(*bytes, flags::configVersion, flags::prettyPrint);
+    if (!cleaned) return Unexpected("failed to clean file: " + path + " error: " + cleaned.error().message);
+    if (!cleaned->modified) {
+      out << status::kNoChange << path << '\n';
+      continue;
+    }
+    out << status::kModified << path << '\n';
+    if (!flags::overWrite) {
+      out << cleaned->output << "\n\n";
+      continue;
+    }
+    TRY(Overwrite(run, path, *bytes, cleaned->output));
+  }
+  return Ok();
+}
+
+}  // namespace loom
