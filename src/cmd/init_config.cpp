@@ -1,12 +1,50 @@
 #include "cmd/init_config.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "cmd/flags.h"
+#include "settings/settings_loader.h"
+#include "settings/settings_store.h"
+
 namespace loom {
+namespace {
 
-void initConfig() {}
-
-std::string SettingsLookup(const std::string& key) {
-  (void)key;
-  return "";
+SettingsStore& ProcessSettings() {
+  static SettingsStore store;
+  return store;
 }
+
+std::optional<std::string> ProcessEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+void initConfig() {
+  SettingsSources sources;
+  sources.cfg_file = flags::cfgFile;
+  std::error_code ec;
+  std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (!ec) sources.cwd = cwd.string();
+  if (auto home = ProcessEnv("HOME")) sources.home = *home;
+
+  SettingsLoad load = LoadSettings(sources);
+  if (!load.message.empty()) {
+    // One write per line, so that the line is never split around the
+    // command's own output.
+    std::string line = load.message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  ProcessSettings() = SettingsStore(std::move(load.values), load.use_env, ProcessEnv);
+}
+
+std::string SettingsLookup(const std::string& key) { return ProcessSettings().Lookup(key); }
 
 }  // namespace loom
