@@ -1,14 +1,31 @@
 #include "cmd/root.h"
 
-#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cmd/command_table.h"
+#include "cmd/console.h"
+#include "cmd/dispatch.h"
+#include "cmd/init_config.h"
 
 namespace loom {
 
 int Execute(std::string_view version_string, int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::printf("%.*s\n", static_cast<int>(version_string.size()), version_string.data());
-  return 0;
+  int status = kFailureStatus;
+  // Dispatch reports what commands throw; this catches what building the
+  // tree or the arguments might.
+  try {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    status = Dispatch(RootCommand(), args, version_string, &initConfig);
+  } catch (const std::exception& e) {
+    console::Stderr() << "Error: " << e.what() << "\n";
+  } catch (...) {
+    console::Stderr() << "Error: unexpected failure\n";
+  }
+  console::Flush();
+  return status;
 }
 
 }  // namespace loom

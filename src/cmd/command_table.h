@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cmd/command.h"
+
+namespace loom {
+
+/// The command tree of loom: the root, its fifteen commands and the standard
+/// help and completion commands. Built on first use, then only read.
+const Command& RootCommand();
+
+}  // namespace loom

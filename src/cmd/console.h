@@ -1,0 +1,23 @@
+#pragma once
+
+// The program's two output streams. Both are buffered (a status line costs no
+// system call of its own) and kept in order with each other: text pending on
+// one stream is written out before the other stream takes new text, so that
+// a terminal showing both shows them in the order they were printed. On a
+// terminal each complete line is written at once.
+
+#include <ostream>
+
+namespace loom::console {
+
+/// Standard output: help, tables, settings messages.
+std::ostream& Stdout();
+
+/// Standard error: a command's own output and error reports.
+std::ostream& Stderr();
+
+/// Writes out everything pending on both streams and on the C streams. Runs
+/// by itself at exit as well.
+void Flush();
+
+}  // namespace loom::console

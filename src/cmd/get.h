@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cmd/command_run.h"
+#include "util/expected.h"
+
+namespace loom {
+
+/// The run operation of `loom get`.
+Expected<void> RunGet(CommandRun& run);
+
+}  // namespace loom

@@ -1,0 +1,147 @@
+// The command-line front end as a user meets it: help, unknown commands and
+// flags, error reports, exit statuses and the version command.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cmd/command_table.h"
+#include "cmd/help.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "util/build_info.h"
+
+namespace loom {
+namespace {
+
+const Command& Sub(const char* name) { return *FindSubcommand(RootCommand(), name); }
+
+// Runs loom in `dir` with `dir` as its home, so that no settings file of the
+// machine is found, and with none of the settings variables set.
+test::ProcessResult RunLoom(const std::vector<std::string>& args, const test::TempDir& dir,
+                            std::map<std::string, std::optional<std::string>> env = {}) {
+  std::vector<std::string> argv = {LOOM_BIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  test::ProcessOptions options;
+  options.cwd = dir.path().string();
+  options.env = std::move(env);
+  options.env["HOME"] = dir.path().string();
+  for (const char* name : {"ACCESSTOKEN", "PROJECTID", "APIHOST"}) options.env[name] = std::nullopt;
+  return test::RunProcess(argv, options);
+}
+
+struct CliCase {
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+TEST(Cli, HelpErrorsAndStatuses) {
+  const std::string unknown_frob =
+      "Error: unknown command \"frobnicate\" for \"loom\"\nRun 'loom --help' for usage.\n";
+  const std::vector<CliCase> cases = {
+      {{}, HelpText(RootCommand()), "", 0},
+      {{"--help"}, HelpText(RootCommand()), "", 0},
+      {{"get", "--help"}, HelpText(Sub("get")), "", 0},
+      {{"-h", "completion"}, HelpText(Sub("completion")), "", 0},
+      {{"completion"}, HelpText(Sub("completion")), "", 0},
+      {{"frobnicate"}, "", unknown_frob, 255},
+      {{"--api-host", "h:1", "frobnicate", "--bogus"}, "", unknown_frob, 255},
+      {{"lsit"},
+       "",
+       "Error: unknown command \"lsit\" for \"loom\"\n\nDid you mean this?\n\tlist\n\nRun 'loom --help' for "
+       "usage.\n",
+       255},
+      {{"ver"},
+       "",
+       "Error: unknown command \"ver\" for \"loom\"\n\nDid you mean this?\n\tget\n\tverify\n\tversion\n\nRun "
+       "'loom "
+       "--help' for usage.\n",
+       255},
+      {{"get", "--bogus"}, "", "Error: unknown flag: --bogus\n", 255},
+      {{"self-update", "--bogus"},
+       "",
+       "Error: unknown flag: --bogus\n" + UsageText(Sub("self-update")) + "\n",
+       255},
+      {{"--bogus"}, "", "Error: unknown flag: --bogus\n" + UsageText(RootCommand()) + "\n", 255},
+      {{"version", "extra", "-x"}, "", "Error: unknown shorthand flag: 'x' in -x\n", 255},
+      {{"version", "--show-date=maybe"},
+       "",
+       "Error: invalid argument \"maybe\" for \"-d, --show-date\" flag: parsing \"maybe\": invalid syntax\n",
+       255},
+      {{"validate", "-f"}, "", "Error: flag needs an argument: 'f' in -f\n", 255},
+      {{"help", "frob"}, "", "Unknown help topic [`frob`]\n" + UsageText(RootCommand()), 0},
+      {{"help"}, HelpText(RootCommand()), "", 0},
+      {{"help", "completion", "zsh"}, HelpText(*FindSubcommand(Sub("completion"), "zsh")), "", 0},
+  };
+  test::TempDir dir;
+  for (const CliCase& c : cases) {
+    const test::ProcessResult result = RunLoom(c.args, dir);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+// Help asked for by flag, or the root alone, reads no settings; the help
+// command is a command and reads them first.
+TEST(Cli, OnlyRunningCommandsReadTheSettings) {
+  test::TempDir dir;
+  const std::string settings = dir.Write(".loom.json", R"({"accessToken": "token"})").string();
+
+  EXPECT_EQ(RunLoom({}, dir).out, HelpText(RootCommand()));
+  EXPECT_EQ(RunLoom({"get", "--help"}, dir).out, HelpText(Sub("get")));
+
+  const test::ProcessResult help_get = RunLoom({"help", "get"}, dir);
+  EXPECT_EQ(help_get.out, "Using config file: " + settings + "\n" + HelpText(Sub("get")));
+  EXPECT_EQ(help_get.status, 0);
+
+  // A completion script is sourced by the shell: nothing else may be mixed in.
+  const test::ProcessResult script = RunLoom({"completion", "bash"}, dir);
+  EXPECT_TRUE(script.out.starts_with("# bash completion for loom\n")) << script.out.substr(0, 200);
+  EXPECT_EQ(script.status, 0);
+}
+
+TEST(Cli, VersionPrintsTheBuildOnStandardError) {
+  const std::string build(BuildVersionString());
+  const size_t first = build.find('-');
+  const size_t second = build.find('-', first + 1);
+  ASSERT_NE(second, std::string::npos) << build;
+  const std::string version = build.substr(0, first);
+  const std::string commit = build.substr(first + 1, second - first - 1);
+  const std::string seconds = build.substr(second + 1);
+  const test::ProcessResult date =
+      test::RunProcess({"/bin/date", "-u", "-d", "@" + seconds, "+%a %b %-d %H:%M:%S %Z %Y"});
+  ASSERT_EQ(date.status, 0) << date.err;
+
+  test::TempDir dir;
+  const std::map<std::string, std::optional<std::string>> utc = {{"TZ", "UTC"}};
+  const std::vector<CliCase> cases = {
+      {{"version"}, "", "Loom Version: " + version + "\n", 0},
+      {{"--api-host", "h:1", "version"}, "", "Loom Version: " + version + "\n", 0},
+      {{"version", "-d", "-c"},
+       "",
+       "Loom Version: " + version + "-C" + commit.substr(0, 6) + "\nBuild Time: " + date.out +
+           "Commit Hash: " + commit + "\n",
+       0},
+      {{"version", "-dc", "--show-commit=false"},
+       "",
+       "Loom Version: " + version + "\nBuild Time: " + date.out,
+       0},
+  };
+  for (const CliCase& c : cases) {
+    const test::ProcessResult result = RunLoom(c.args, dir, utc);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace loom
