@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "json/base64.h"
 #include "json/document.h"
@@ -50,19 +51,24 @@ Expected<void> ReadRecord(const JsonValue& v, R& record, ReadContext& ctx) {
   const auto& table = R::Fields();
   for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
     std::string_view key(it->name.GetString(), it->name.GetStringLength());
-    // The exact match wins over a match that ignores case.
-    bool found = false;
+    // The exact match wins over a match that ignores case. The folds stop at
+    // the first match; this loop is the hot path of every document read.
     Expected<void> result;
-    auto try_field = [&](const auto& field, bool fold) {
-      if (found) return;
-      if (fold ? !record_reader::KeysEqualFold(field.key, key) : field.key != key) return;
-      found = true;
+    auto read = [&](const auto& field) {
       ctx.path.push_back(field.key);
       result = ReadValue(it->value, record.*(field.member), ctx);
       ctx.path.pop_back();
+      return true;
     };
-    ForEachField(table, [&](const auto& field) { try_field(field, false); });
-    ForEachField(table, [&](const auto& field) { try_field(field, true); });
+    bool found =
+        std::apply([&](const auto&... field) { return ((field.key == key && read(field)) || ...); }, table);
+    if (!found) {
+      found = std::apply(
+          [&](const auto&... field) {
+            return ((record_reader::KeysEqualFold(field.key, key) && read(field)) || ...);
+          },
+          table);
+    }
     if (!found && ctx.strict) {
       std::string message = "json: unknown field ";
       AppendJsonString(message, key);

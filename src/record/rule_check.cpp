@@ -80,8 +80,10 @@ bool IsNumeric(std::string_view s) {
 }
 
 bool OneOf(const Rule& rule, const RuleSubject& subject) {
-  std::string value =
-      subject.value_class == Class::kText ? std::string(subject.text) : std::to_string(subject.number);
+  if (subject.value_class == Class::kText) {
+    return std::find(rule.words.begin(), rule.words.end(), subject.text) != rule.words.end();
+  }
+  std::string value = std::to_string(subject.number);
   return std::find(rule.words.begin(), rule.words.end(), value) != rule.words.end();
 }
 
@@ -89,10 +91,17 @@ bool Compare(const Rule& rule, const RuleSubject& subject) {
   double n = 0;
   if (!ParamNumber(rule, subject, n)) return false;
   double m = Measure(subject);
-  if (rule.name == "gt") return m > n;
-  if (rule.name == "gte" || rule.name == "min") return m >= n;
-  if (rule.name == "lt") return m < n;
-  return m <= n;  // lte, max
+  switch (rule.kind) {
+    case RuleKind::kGt:
+      return m > n;
+    case RuleKind::kGte:
+    case RuleKind::kMin:
+      return m >= n;
+    case RuleKind::kLt:
+      return m < n;
+    default:
+      return m <= n;  // lte, max
+  }
 }
 
 std::string Replace(std::string text, std::string_view field, std::string_view param) {
@@ -182,24 +191,37 @@ std::string FormatRuleNumber(std::string_view param) {
 RuleOutcome CheckRule(const Rule& rule, const RuleSubject& subject, const RuleEnvironment& env,
                       const SiblingEmpty& sibling_empty) {
   auto pass = [](bool ok) { return ok ? RuleOutcome::kPass : RuleOutcome::kFail; };
-  const std::string& name = rule.name;
-  if (name == "omitempty") {
-    return subject.empty && !subject.present_reference ? RuleOutcome::kStop : RuleOutcome::kPass;
+  switch (rule.kind) {
+    case RuleKind::kOmitEmpty:
+      return subject.empty && !subject.present_reference ? RuleOutcome::kStop : RuleOutcome::kPass;
+    case RuleKind::kRequired:
+      return pass(subject.present_reference || !subject.empty);
+    case RuleKind::kRequiredWith: {
+      bool demanded = std::any_of(rule.words.begin(), rule.words.end(),
+                                  [&](const std::string& f) { return !sibling_empty(f); });
+      return pass(!demanded || subject.present_reference || !subject.empty);
+    }
+    case RuleKind::kOneOf:
+      return pass(OneOf(rule, subject));
+    case RuleKind::kGt:
+    case RuleKind::kGte:
+    case RuleKind::kLt:
+    case RuleKind::kLte:
+    case RuleKind::kMin:
+    case RuleKind::kMax:
+      return pass(Compare(rule, subject));
+    case RuleKind::kLowercase:
+      return pass(subject.value_class == Class::kText && IsLowercase(subject.text));
+    case RuleKind::kNumeric:
+      return pass(subject.value_class != Class::kText || IsNumeric(subject.text));
+    case RuleKind::kPredicateKey:
+      return pass(env.predicate_key && env.predicate_key(subject.text));
+    case RuleKind::kConnectorLibrary:
+      return pass(env.connector_library && env.connector_library(subject.text));
+    case RuleKind::kDive:
+    case RuleKind::kUnknown:
+      break;
   }
-  if (name == "required") return pass(subject.present_reference || !subject.empty);
-  if (name == "required_with") {
-    bool demanded = std::any_of(rule.words.begin(), rule.words.end(),
-                                [&](const std::string& f) { return !sibling_empty(f); });
-    return pass(!demanded || subject.present_reference || !subject.empty);
-  }
-  if (name == "oneof") return pass(OneOf(rule, subject));
-  if (name == "gt" || name == "gte" || name == "lt" || name == "lte" || name == "min" || name == "max") {
-    return pass(Compare(rule, subject));
-  }
-  if (name == "lowercase") return pass(subject.value_class == Class::kText && IsLowercase(subject.text));
-  if (name == "numeric") return pass(subject.value_class != Class::kText || IsNumeric(subject.text));
-  if (name == "predicate-key") return pass(env.predicate_key && env.predicate_key(subject.text));
-  if (name == "connector-library") return pass(env.connector_library && env.connector_library(subject.text));
   return RuleOutcome::kPass;
 }
 

@@ -6,10 +6,33 @@
 namespace loom {
 namespace {
 
-constexpr std::array<std::string_view, 15> kKnownRules = {
-    "required",  "omitempty", "dive",          "oneof",         "gt",
-    "gte",       "lt",        "lte",           "min",           "max",
-    "lowercase", "numeric",   "required_with", "predicate-key", "connector-library"};
+struct KnownRule {
+  std::string_view name;
+  RuleKind kind;
+};
+
+constexpr std::array<KnownRule, 15> kKnownRules = {{{"required", RuleKind::kRequired},
+                                                    {"omitempty", RuleKind::kOmitEmpty},
+                                                    {"dive", RuleKind::kDive},
+                                                    {"oneof", RuleKind::kOneOf},
+                                                    {"gt", RuleKind::kGt},
+                                                    {"gte", RuleKind::kGte},
+                                                    {"lt", RuleKind::kLt},
+                                                    {"lte", RuleKind::kLte},
+                                                    {"min", RuleKind::kMin},
+                                                    {"max", RuleKind::kMax},
+                                                    {"lowercase", RuleKind::kLowercase},
+                                                    {"numeric", RuleKind::kNumeric},
+                                                    {"required_with", RuleKind::kRequiredWith},
+                                                    {"predicate-key", RuleKind::kPredicateKey},
+                                                    {"connector-library", RuleKind::kConnectorLibrary}}};
+
+RuleKind KindOf(std::string_view name) {
+  for (const auto& known : kKnownRules) {
+    if (known.name == name) return known.kind;
+  }
+  return RuleKind::kUnknown;
+}
 
 }  // namespace
 
@@ -51,6 +74,7 @@ RuleList RuleList::Parse(std::string_view text) {
     Rule rule;
     size_t eq = item.find('=');
     rule.name = std::string(item.substr(0, eq));
+    rule.kind = KindOf(rule.name);
     if (eq != std::string_view::npos) {
       rule.param = std::string(item.substr(eq + 1));
       rule.words = SplitRuleWords(rule.param);
@@ -62,9 +86,7 @@ RuleList RuleList::Parse(std::string_view text) {
 }
 
 bool RuleList::AllKnown() const {
-  return std::all_of(rules.begin(), rules.end(), [](const Rule& r) {
-    return std::find(kKnownRules.begin(), kKnownRules.end(), r.name) != kKnownRules.end();
-  });
+  return std::all_of(rules.begin(), rules.end(), [](const Rule& r) { return r.kind != RuleKind::kUnknown; });
 }
 
 }  // namespace loom

@@ -10,10 +10,31 @@
 
 namespace loom {
 
+/// The rules the validator knows, so that checks dispatch without comparing names.
+enum class RuleKind {
+  kUnknown,
+  kRequired,
+  kOmitEmpty,
+  kDive,
+  kOneOf,
+  kGt,
+  kGte,
+  kLt,
+  kLte,
+  kMin,
+  kMax,
+  kLowercase,
+  kNumeric,
+  kRequiredWith,
+  kPredicateKey,
+  kConnectorLibrary,
+};
+
 /// One rule of a list: a bare name or a name with a parameter.
 struct Rule {
-  std::string name;   ///< "required", "oneof", "gt", ...
-  std::string param;  ///< the text after "=", exactly as written; empty for bare rules
+  std::string name;                    ///< "required", "oneof", "gt", ...
+  RuleKind kind = RuleKind::kUnknown;  ///< the rule `name` names
+  std::string param;                   ///< the text after "=", exactly as written; empty for bare rules
   /// The words of a "oneof" parameter or the field names of "required_with",
   /// with quotes removed.
   std::vector<std::string> words;

@@ -126,7 +126,7 @@ void RunRules(const T& value, const RuleSubject& subject, const RuleList& rules,
               std::string_view field, const SiblingEmpty& siblings, WalkState& state) {
   for (size_t i = first; i < rules.rules.size(); ++i) {
     const Rule& rule = rules.rules[i];
-    if (rule.name == "dive") {
+    if (rule.kind == RuleKind::kDive) {
       if constexpr (IsNullableCollection<T>::value) {
         if (!value) return;
         size_t base = state.location.size();
@@ -181,10 +181,10 @@ void ValidateValue(const T& value, const RuleList& rules, size_t first, std::str
     }
     // An absent reference: nothing without rules or behind "omitempty"; rules in
     // order behind "required_with"; otherwise the first rule fails.
-    if (first >= rules.rules.size() || rules.rules[first].name == "omitempty") return;
+    if (first >= rules.rules.size() || rules.rules[first].kind == RuleKind::kOmitEmpty) return;
     RuleSubject subject;
     if constexpr (!RecordType<Inner>) subject = EmptySubject<Inner>();
-    if (rules.rules[first].name == "required_with") {
+    if (rules.rules[first].kind == RuleKind::kRequiredWith) {
       RunRules(value, subject, rules, first, field, siblings, state);
       return;
     }

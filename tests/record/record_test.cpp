@@ -134,6 +134,23 @@ TEST(Record, ValidationWalk) {
   EXPECT_EQ(r, expected);
 }
 
+TEST(Record, RuleNamesResolveOnceWhenParsed) {
+  RuleList list = RuleList::Parse("omitempty,oneof=a 'b c',dive,max=3,connector-library,bogus=1");
+  std::vector<RuleKind> kinds;
+  for (const auto& rule : list.rules) kinds.push_back(rule.kind);
+  EXPECT_EQ(kinds, (std::vector<RuleKind>{RuleKind::kOmitEmpty, RuleKind::kOneOf, RuleKind::kDive,
+                                          RuleKind::kMax, RuleKind::kConnectorLibrary, RuleKind::kUnknown}));
+  EXPECT_FALSE(list.AllKnown());
+  RuleSubject text;
+  text.text = "b c";
+  text.empty = false;
+  auto no_siblings = [](std::string_view) { return true; };
+  EXPECT_EQ(CheckRule(list.rules[1], text, RuleEnvironment{}, no_siblings), RuleOutcome::kPass);
+  EXPECT_EQ(CheckRule(list.rules[5], text, RuleEnvironment{}, no_siblings), RuleOutcome::kPass);
+  // Without a library rule installed, "connector-library" fails.
+  EXPECT_EQ(CheckRule(list.rules[4], text, RuleEnvironment{}, no_siblings), RuleOutcome::kFail);
+}
+
 }  // namespace
 }  // namespace loom
 
