@@ -24,8 +24,8 @@ Expected<std::unique_ptr<Specification>> jsonSpecToObj(std::string_view kind, st
   std::unique_ptr<Specification> body = factory();
   // An absent or null body has nothing to read, as an empty input has.
   if (raw == nullptr) return Unexpected("EOF");
-  const Kind record_kind = body->GetKind();
-  ReadContext ctx{strict, {record_kind}};
+  // Type errors name the body by the document's kind.
+  ReadContext ctx{strict, {kind}};
   TRY(body->ReadJson(*raw, ctx));
   return body;
 }
