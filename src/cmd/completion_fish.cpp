@@ -62,10 +62,10 @@ function __@NAME@_command_at
     test (__@NAME@_state) = "command:$argv[1]"
 end
 
-# True where the flags of command path $argv[1] may be typed.
+# True where the flags of command path $argv[1], or a flag's value, may be typed.
 function __@NAME@_flag_at
     set -l state (__@NAME@_state)
-    test "$state" = "command:$argv[1]"; or test "$state" = "positional:$argv[1]"
+    contains -- $state "command:$argv[1]" "positional:$argv[1]" "value:$argv[1]"
 end
 
 complete -c @NAME@ -f
