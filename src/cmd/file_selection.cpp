@@ -34,7 +34,9 @@ std::string CleanAbsolute(const std::string& joined) {
   return out.empty() ? "/" : out;
 }
 
-std::string JoinPath(const std::string& dir, const std::string& name) { return CleanAbsolute(dir + "/" + name); }
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return CleanAbsolute(dir + "/" + name);
+}
 
 bool IsDirectory(const std::string& dir, const dirent* entry) {
   if (entry->d_type == DT_DIR) return true;

@@ -1,10 +1,13 @@
 #include "cmd/self_update.h"
 
+#include "cmd/flags.h"
+#include "update/self_update.h"
+
 namespace loom {
 
 Expected<void> RunSelfUpdate(CommandRun& run) {
-  (void)run;
-  return Unexpected("the self-update command is not available yet");
+  run.Flush();
+  return RunSelfUpdate(run.VersionString(), flags::remoteVersion);
 }
 
 }  // namespace loom

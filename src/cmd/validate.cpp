@@ -1,10 +1,16 @@
 #include "cmd/validate.h"
 
+#include "cmd/file_selection.h"
+#include "cmd/flags.h"
+#include "cmd/validate_files.h"
+
 namespace loom {
 
 Expected<void> RunValidate(CommandRun& run) {
-  (void)run;
-  return Unexpected("the validate command is not available yet");
+  TRY(SelectFiles(run));
+  // Invalid documents are reported on their FAIL lines; they do not fail the command.
+  TRY(ValidateSelectedFiles(run, flags::configVersion));
+  return Ok();
 }
 
 }  // namespace loom
