@@ -1,0 +1,28 @@
+#include "client/call_error.h"
+
+#include <array>
+
+namespace loom {
+namespace {
+
+// Indexed by the status code's number, 0 to 16.
+constexpr std::array<std::string_view, 17> kCodeNames = {
+    "OK",       "Canceled",       "Unknown",          "InvalidArgument",   "DeadlineExceeded",
+    "NotFound", "AlreadyExists",  "PermissionDenied", "ResourceExhausted", "FailedPrecondition",
+    "Aborted",  "OutOfRange",     "Unimplemented",    "Internal",          "Unavailable",
+    "DataLoss", "Unauthenticated"};
+
+}  // namespace
+
+std::string StatusCodeName(int code) {
+  if (code >= 0 && code < static_cast<int>(kCodeNames.size())) return std::string(kCodeNames[code]);
+  return "Code(" + std::to_string(code) + ")";
+}
+
+Error CallError(int code, std::string_view description) {
+  std::string message = "rpc error: code = " + StatusCodeName(code) + " desc = ";
+  message.append(description);
+  return Error(std::move(message), code);
+}
+
+}  // namespace loom

@@ -1,0 +1,26 @@
+#include "client/grpc_channel.h"
+
+#include <grpc/support/log.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+
+#include <mutex>
+
+namespace loom {
+namespace {
+
+void DiscardLogLine(gpr_log_func_args*) {}
+
+}  // namespace
+
+void SilenceGrpcLogging() {
+  static std::once_flag once;
+  std::call_once(once, [] { gpr_set_log_function(&DiscardLogLine); });
+}
+
+std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
+  SilenceGrpcLogging();
+  return grpc::CreateChannel(target, grpc::InsecureChannelCredentials());
+}
+
+}  // namespace loom

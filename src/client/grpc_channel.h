@@ -1,0 +1,24 @@
+#pragma once
+
+// The gRPC library is started only here, by the first command that opens a
+// connection: offline commands never pay for it.
+
+#include <memory>
+#include <string>
+
+namespace grpc {
+class Channel;
+}
+
+namespace loom {
+
+/// Opens a plaintext (no TLS) channel to `target`, "host:port", with the
+/// library's defaults. Returns at once: the connection is made by the first
+/// call, and an unreachable host surfaces as that call's error.
+std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target);
+
+/// Stops the gRPC library from writing its own log lines to standard error;
+/// standard error carries only loom's lines. Safe to call more than once.
+void SilenceGrpcLogging();
+
+}  // namespace loom

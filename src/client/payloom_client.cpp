@@ -1,0 +1,75 @@
+#include "client/payloom_client.h"
+
+#include <grpcpp/channel.h>
+#include <grpcpp/client_context.h>
+
+#include <utility>
+
+#include "client/call_error.h"
+
+namespace loom {
+namespace {
+
+using Stub = payloom::PayLoom::Stub;
+
+// One unary call through the generated stub, whose methods carry the
+// procedures' full method names.
+template <class Response, class Request>
+Expected<Response> Invoke(Stub& stub,
+                          grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Response*),
+                          const CallContext& context, const Request& request, const CallOptions& options) {
+  grpc::ClientContext client_context;
+  for (const auto& [key, value] : context.metadata) client_context.AddMetadata(key, value);
+  if (options.timeout) client_context.set_deadline(std::chrono::system_clock::now() + *options.timeout);
+  client_context.set_wait_for_ready(options.wait_for_ready);
+  Response response;
+  grpc::Status status = (stub.*method)(&client_context, request, &response);
+  if (!status.ok()) return Unexpected(CallError(status.error_code(), status.error_message()));
+  return response;
+}
+
+}  // namespace
+
+PayLoomClient::PayLoomClient(std::shared_ptr<grpc::Channel> channel)
+    : channel_(std::move(channel)), stub_(payloom::PayLoom::NewStub(channel_)) {}
+
+#define LOOM_PROCEDURE(Name, Request, Response)                                              \
+  Expected<Response> PayLoomClient::Name(const CallContext& context, const Request& request, \
+                                         const CallOptions& options) const {                 \
+    return Invoke<Response, Request>(*stub_, &Stub::Name, context, request, options);        \
+  }
+
+LOOM_PROCEDURE(Ping, payloom::StringTransport, payloom::StringTransport)
+LOOM_PROCEDURE(ConnectionValidate, payloom::ConnectionValidateRequest, payloom::ConnectionValidateResponse)
+LOOM_PROCEDURE(ConnectionValidationConfirm, payloom::ConnectionConfirmRequest,
+               payloom::ConnectionValidateResponse)
+LOOM_PROCEDURE(ConfigurationApply, payloom::ConfigurationApplyRequest, payloom::ConfigurationApplyResponse)
+LOOM_PROCEDURE(ConfigurationGet, payloom::ConfigurationGetRequest, payloom::ConfigurationGetResponse)
+LOOM_PROCEDURE(ConfigurationList, payloom::ConfigurationListRequest, payloom::ConfigurationListResponse)
+LOOM_PROCEDURE(ConfigurationDelete, payloom::ConfigurationDeleteRequest, payloom::ConfigurationDeleteResponse)
+LOOM_PROCEDURE(SchedulerTrigger, PayLoomClient::Empty, payloom::SchedulerTriggerResponse)
+LOOM_PROCEDURE(SchedulerOnDemand, payloom::SchedulerOnDemandRequest, payloom::SchedulerOnDemandResponse)
+LOOM_PROCEDURE(ChargeCreate, payloom::ChargeCreateRequest, payloom::ChargeCreateResponse)
+LOOM_PROCEDURE(ChargeSummaryRetrieve, payloom::ChargeSummaryRetrieveRequest,
+               payloom::ChargeSummaryRetrieveResponse)
+LOOM_PROCEDURE(ChargeModify, payloom::ChargeModifyRequest, payloom::ChargeModifyResponse)
+LOOM_PROCEDURE(ChargeAuthorize, payloom::ChargeAuthorizeRequest, payloom::ChargeAuthorizeResponse)
+LOOM_PROCEDURE(ChargeCapture, payloom::ChargeCaptureRequest, payloom::ChargeCaptureResponse)
+LOOM_PROCEDURE(ChargeRefund, payloom::ChargeRefundRequest, payloom::ChargeRefundResponse)
+LOOM_PROCEDURE(ChargeCancel, payloom::ChargeCancelRequest, payloom::ChargeCancelResponse)
+LOOM_PROCEDURE(ChargeFraudScan, payloom::ChargeFraudScanRequest, payloom::ChargeFraudScanResponse)
+LOOM_PROCEDURE(ChargeSuspend, payloom::ChargeSuspendRequest, payloom::ChargeSuspendResponse)
+LOOM_PROCEDURE(ChargeResume, payloom::ChargeResumeRequest, payloom::ChargeResumeResponse)
+LOOM_PROCEDURE(MethodUnlock, payloom::MethodUnlockRequest, payloom::MethodUnlockResponse)
+LOOM_PROCEDURE(MethodUpdate, payloom::MethodUpdateRequest, payloom::MethodUpdateResponse)
+LOOM_PROCEDURE(MethodVerify, payloom::MethodVerifyRequest, payloom::MethodVerifyResponse)
+LOOM_PROCEDURE(MethodSuspend, payloom::MethodSuspendRequest, payloom::MethodSuspendResponse)
+LOOM_PROCEDURE(MethodArchive, payloom::MethodArchiveRequest, payloom::MethodArchiveResponse)
+LOOM_PROCEDURE(MethodAvailableUpdateSchemas, PayLoomClient::Empty, payloom::SupportedMethodUpdateTypes)
+LOOM_PROCEDURE(MethodTokenize, payloom::MethodTokenizeRequest, payloom::MethodTokenizeResponse)
+LOOM_PROCEDURE(MethodRefresh, payloom::MethodRefreshRequest, payloom::MethodRefreshResponse)
+LOOM_PROCEDURE(TransportKeyRetrieve, PayLoomClient::Empty, payloom::TransportKeyRetrieveResponse)
+
+#undef LOOM_PROCEDURE
+
+}  // namespace loom
