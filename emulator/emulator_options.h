@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/expected.h"
+
+namespace loom::emulator {
+
+/// How the emulator was started.
+struct EmulatorOptions {
+  /// Port on 127.0.0.1; 0 picks a free one.
+  int port = 9050;
+  /// The credentials every call must carry.
+  std::string project_id;
+  std::string access_token;
+  /// Where configurations are kept across restarts; empty keeps them in memory.
+  std::string data_dir;
+  /// Apply calls after the first N answer success false.
+  std::optional<int> refuse_apply_after;
+  /// Calls after the first `fail_after` fail with this status code.
+  std::optional<int> fail_with;
+  int fail_after = 0;
+  /// Ping calls answer this value instead of echoing theirs.
+  std::optional<std::string> ping_reply;
+  /// Verification answers carry no response detail.
+  bool verify_without_detail = false;
+  /// Verification answers carry this failure type number.
+  std::optional<int> verify_failure_type;
+  /// Print the usage and stop.
+  bool help = false;
+};
+
+/// The usage text of loom-emulator.
+std::string EmulatorUsage();
+
+/// Reads the command line (program name excluded).
+Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& args);
+
+}  // namespace loom::emulator

@@ -1,0 +1,169 @@
+#include "emulator_service.h"
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+#include "document_check.h"
+#include "utf8_text.h"
+
+namespace loom::emulator {
+namespace {
+
+constexpr const char* kProjectIDKey = "loom-project-id";
+constexpr const char* kAccessTokenKey = "loom-access-token";
+
+// The single value of a metadata key, or nothing when the call lacks it.
+std::optional<std::string> MetadataValue(const grpc::ServerContext& context, const char* key) {
+  const auto& metadata = context.client_metadata();
+  auto it = metadata.find(key);
+  if (it == metadata.end()) return std::nullopt;
+  return std::string(it->second.data(), it->second.size());
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string NotFoundText(const std::string& kind, const std::string& id) {
+  return ValidUtf8("no configuration of kind " + Quoted(kind) + " with ID " + Quoted(id));
+}
+
+}  // namespace
+
+EmulatorService::EmulatorService(std::string project_id, std::string access_token, ConfigStore store,
+                                 ServiceScript script)
+    : project_id_(std::move(project_id)),
+      access_token_(std::move(access_token)),
+      script_(script),
+      store_(std::move(store)) {}
+
+grpc::Status EmulatorService::Admit(const grpc::ServerContext& context) {
+  ++calls_;
+  if (script_.fail_with && calls_ > script_.fail_after) {
+    return grpc::Status(static_cast<grpc::StatusCode>(*script_.fail_with), "failure scripted by --fail-with");
+  }
+  std::optional<std::string> project_id = MetadataValue(context, kProjectIDKey);
+  if (!project_id) return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "missing loom-project-id metadata");
+  std::optional<std::string> access_token = MetadataValue(context, kAccessTokenKey);
+  if (!access_token)
+    return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "missing loom-access-token metadata");
+  if (*project_id != project_id_)
+    return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "unknown project ID");
+  if (*access_token != access_token_)
+    return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "invalid access token");
+  return grpc::Status::OK;
+}
+
+grpc::Status EmulatorService::Ping(grpc::ServerContext* context, const payloom::StringTransport* request,
+                                   payloom::StringTransport* response) {
+  std::lock_guard lock(mutex_);
+  if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  response->set_value(script_.ping_reply ? ValidUtf8(*script_.ping_reply) : request->value());
+  return grpc::Status::OK;
+}
+
+grpc::Status EmulatorService::ConnectionValidate(grpc::ServerContext* context,
+                                                 const payloom::ConnectionValidateRequest* request,
+                                                 payloom::ConnectionValidateResponse* response) {
+  std::lock_guard lock(mutex_);
+  if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  // Only connectors have a connection to verify.
+  if (request->kind() != "Connector" || !store_.Get(request->kind(), request->id())) {
+    return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
+  }
+  ++verifications_;
+  char request_id[32];
+  std::snprintf(request_id, sizeof request_id, "req-%06d", verifications_);
+  char key[32];
+  std::snprintf(key, sizeof key, "%016zx", std::hash<std::string>{}(request->id() + "#" + request_id));
+  response->set_request_id(request_id);
+  response->set_verification_key(key);
+  if (script_.verify_without_detail) return grpc::Status::OK;
+  payloom::pltype::ResponseDetail* detail = response->mutable_response();
+  detail->set_response_code("00");
+  detail->set_merchant_message("connection verified by the emulator");
+  // A scripted number may be one that the schema does not declare.
+  detail->set_failure_type(script_.verify_failure_type
+                               ? static_cast<payloom::pltype::FailureType>(*script_.verify_failure_type)
+                               : payloom::pltype::FAILURE_TYPE_NONE);
+  detail->set_category(payloom::pltype::RESPONSE_CATEGORY_CONNECTIVITY);
+  detail->set_error_type(payloom::pltype::RESPONSE_ERROR_NONE);
+  detail->set_originating_code("emulator");
+  return grpc::Status::OK;
+}
+
+grpc::Status EmulatorService::ConfigurationApply(grpc::ServerContext* context,
+                                                 const payloom::ConfigurationApplyRequest* request,
+                                                 payloom::ConfigurationApplyResponse* response) {
+  std::lock_guard lock(mutex_);
+  if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  ++applies_;
+  if (script_.refuse_apply_after && applies_ > *script_.refuse_apply_after) {
+    response->set_success(false);
+    response->set_message("apply refused: this emulator accepts only " +
+                          std::to_string(*script_.refuse_apply_after) + " configurations");
+    return grpc::Status::OK;
+  }
+  // Stored documents travel back as text, which the wire requires to be UTF-8.
+  if (!IsValidUtf8(request->data())) {
+    response->set_success(false);
+    response->set_message("configuration is not valid UTF-8 text");
+    return grpc::Status::OK;
+  }
+  CheckedDocument checked = CheckDocument(request->data());
+  if (!checked.Problems.empty()) {
+    response->set_success(false);
+    response->set_message(ValidUtf8(checked.Problems));
+    return grpc::Status::OK;
+  }
+  std::string kind = checked.Item.Kind;
+  std::string id = checked.Item.ID;
+  if (Expected<void> stored = store_.Put(std::move(checked.Item)); !stored) {
+    return grpc::Status(grpc::StatusCode::INTERNAL, ValidUtf8(stored.error().message));
+  }
+  response->set_success(true);
+  response->set_message(ValidUtf8("applied " + kind + " " + id));
+  return grpc::Status::OK;
+}
+
+grpc::Status EmulatorService::ConfigurationGet(grpc::ServerContext* context,
+                                               const payloom::ConfigurationGetRequest* request,
+                                               payloom::ConfigurationGetResponse* response) {
+  std::lock_guard lock(mutex_);
+  if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  std::optional<StoredConfiguration> item = store_.Get(request->kind(), request->id());
+  if (!item) return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
+  response->set_configurationitem(std::move(item->Document));
+  return grpc::Status::OK;
+}
+
+grpc::Status EmulatorService::ConfigurationList(grpc::ServerContext* context,
+                                                const payloom::ConfigurationListRequest* request,
+                                                payloom::ConfigurationListResponse* response) {
+  std::lock_guard lock(mutex_);
+  if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  // The emulator evaluates no selectors: with a charge ID, every stored
+  // configuration counts as matching it.
+  for (StoredConfiguration& stored : store_.List(request->kind())) {
+    payloom::ConfigurationListItem* item = response->add_items();
+    item->set_kind(std::move(stored.Kind));
+    item->set_id(std::move(stored.ID));
+    item->set_description(std::move(stored.Description));
+    item->set_disabled(stored.Disabled);
+  }
+  return grpc::Status::OK;
+}
+
+grpc::Status EmulatorService::ConfigurationDelete(grpc::ServerContext* context,
+                                                  const payloom::ConfigurationDeleteRequest* request,
+                                                  payloom::ConfigurationDeleteResponse* response) {
+  std::lock_guard lock(mutex_);
+  if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  Expected<bool> removed = store_.Remove(request->kind(), request->id());
+  if (!removed) return grpc::Status(grpc::StatusCode::INTERNAL, ValidUtf8(removed.error().message));
+  response->set_success(*removed);
+  response->set_message(*removed ? ValidUtf8("deleted " + request->kind() + " " + request->id())
+                                 : NotFoundText(request->kind(), request->id()));
+  return grpc::Status::OK;
+}
+
+}  // namespace loom::emulator

@@ -1,0 +1,59 @@
+#include "emulator_options.h"
+
+#include <gtest/gtest.h>
+
+namespace loom::emulator {
+namespace {
+
+TEST(EmulatorOptions, ReadsEveryFlagInBothForms) {
+  auto options = ParseEmulatorOptions({"--port", "0", "--project-id=p", "--access-token", "", "--data-dir",
+                                       "/d", "--refuse-apply-after", "2", "--fail-with", "ResourceExhausted",
+                                       "--fail-after=3"});
+  ASSERT_TRUE(options) << options.error().message;
+  EXPECT_EQ(options->port, 0);
+  EXPECT_EQ(options->project_id, "p");
+  EXPECT_EQ(options->access_token, "");
+  EXPECT_EQ(options->data_dir, "/d");
+  EXPECT_EQ(options->refuse_apply_after, 2);
+  EXPECT_EQ(options->fail_with, 8);
+  EXPECT_EQ(options->fail_after, 3);
+  EXPECT_EQ(ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--fail-with=14"})->fail_with, 14);
+}
+
+TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
+  auto options = ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--ping-reply", "health check",
+                                       "--verify-without-detail", "--verify-failure-type=42"});
+  ASSERT_TRUE(options) << options.error().message;
+  EXPECT_EQ(options->ping_reply, "health check");
+  EXPECT_TRUE(options->verify_without_detail);
+  EXPECT_EQ(options->verify_failure_type, 42);
+  auto plain = ParseEmulatorOptions({"--project-id=p", "--access-token=t"});
+  EXPECT_FALSE(plain->ping_reply);
+  EXPECT_FALSE(plain->verify_without_detail);
+  EXPECT_FALSE(plain->verify_failure_type);
+}
+
+TEST(EmulatorOptions, RefusesBadCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--access-token", "t"}, "--project-id is required"},
+      {{"--project-id", "p"}, "--access-token is required"},
+      {{"--project-id", "p", "--access-token", "t", "--port", "70000"}, "invalid value 70000 for --port"},
+      {{"--project-id", "p", "--access-token", "t", "--port", "12x"}, "invalid value 12x for --port"},
+      {{"--project-id", "p", "--access-token", "t", "--fail-with", "Broken"},
+       "unknown status code Broken for --fail-with"},
+      {{"--project-id", "p", "--access-token", "t", "--verbose"}, "unknown flag --verbose"},
+      {{"--project-id", "p", "--access-token"}, "flag needs a value: --access-token"},
+  };
+  for (const Case& c : cases) {
+    auto options = ParseEmulatorOptions(c.args);
+    ASSERT_FALSE(options) << c.error;
+    EXPECT_EQ(options.error().message, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace loom::emulator
