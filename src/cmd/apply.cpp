@@ -1,10 +1,59 @@
 #include "cmd/apply.h"
 
-namespace loom {
+#include <set>
+#include <string>
 
-Expected<void> RunApply(CommandRun& run) {
-  (void)run;
-  return Unexpected("the apply command is not available yet");
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/file_selection.h"
+#include "cmd/flags.h"
+#include "cmd/status_lines.h"
+#include "cmd/validate_files.h"
+#include "util/file_io.h"
+
+namespace loom {
+namespace {
+
+// The documents are always checked against the first specification version.
+constexpr const char* kApplyVersion = "v1";
+
+Error ApplyError(const std::string& path, const std::string& reason, int code = -1) {
+  return Error("failed to apply file: " + path + " error: " + reason, code);
+}
+
+}  // namespace
+
+Expected<void> RunApply(CommandRun& run) { return ApplySelectedFiles(run, &OpenConfigService); }
+
+Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service) {
+  TRY(SelectFiles(run));
+
+  // First phase: nothing is sent unless every file is valid.
+  std::set<std::string> project_paths;
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, kApplyVersion, &project_paths));
+  if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
+
+  // Second phase: one call per file, in order, until the first failure.
+  // Files sent before a failure stay applied.
+  std::ostream& out = run.Out();
+  out << status::kApplying;
+  run.Flush();
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(New()));
+  for (const std::string& path : flags::files) {
+    if (project_paths.count(path) != 0) {
+      out << status::kSkipProjectApply << path << '\n';
+      continue;
+    }
+    Expected<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+    // The lines so far are shown before waiting on the network.
+    run.Flush();
+    Expected<ConfigurationResult> result = service->ConfigurationApply(*bytes);
+    if (!result) return Unexpected(ApplyError(path, result.error().message, result.error().code));
+    if (!result->Success) return Unexpected(ApplyError(path, result->Message));
+    out << status::kApplied << path << '\n';
+  }
+  return Ok();
 }
 
 }  // namespace loom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/config_service.h"
 #include "cmd/command_run.h"
 #include "util/expected.h"
 
@@ -7,5 +8,9 @@ namespace loom {
 
 /// The run operation of `loom apply`.
 Expected<void> RunApply(CommandRun& run);
+
+/// `loom apply` with the service opened by `open_service` instead of the API:
+/// validates every selected file, then sends the valid ones one by one.
+Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service);
 
 }  // namespace loom
