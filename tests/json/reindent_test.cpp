@@ -1,0 +1,130 @@
+#include "json/reindent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/document.h"
+
+namespace loom {
+namespace {
+
+struct ReindentCase {
+  std::string input;
+  std::string output;
+};
+
+TEST(Reindent, PutsEachMemberAndElementOnItsOwnLineKeepingEveryToken) {
+  const ReindentCase cases[] = {
+      // Member order is the text's, not sorted; one space after each colon.
+      {R"({"kind":"Connector","metadata":{"name":"a","disabled":true},"b":[1,2]})",
+       "{\n  \"kind\": \"Connector\",\n  \"metadata\": {\n    \"name\": \"a\",\n    \"disabled\": true\n  "
+       "},\n"
+       "  \"b\": [\n    1,\n    2\n  ]\n}"},
+      // Empty containers stay on one line, also with white space inside.
+      {R"({"a":{},"b":[ ],"c":[{ }, [] ]})",
+       "{\n  \"a\": {},\n  \"b\": [],\n  \"c\": [\n    {},\n    []\n  ]\n}"},
+      {"[]", "[]"},
+      {"{}", "{}"},
+      // Escapes, structural characters and white space inside strings are kept as written.
+      {R"({"s":"\u003c\/a\"b\\ {x:[1,2]}  \n","\u00e9":"é"})",
+       "{\n  \"s\": \"\\u003c\\/a\\\"b\\\\ {x:[1,2]}  \\n\",\n  \"\\u00e9\": \"é\"\n}"},
+      // Numbers keep their notation, even beyond what a double holds.
+      {"[1.50,-0,1E+400,2e-3,10]", "[\n  1.50,\n  -0,\n  1E+400,\n  2e-3,\n  10\n]"},
+      // Duplicate members are both kept.
+      {R"({"a":1,"a":2})", "{\n  \"a\": 1,\n  \"a\": 2\n}"},
+      // Existing layout with tabs and CRLF is replaced; surrounding white space dropped.
+      {"\r\n\t{ \"a\" :\r\n\t\t[ null , false ]\t}\n\n", "{\n  \"a\": [\n    null,\n    false\n  ]\n}"},
+      {"  42 ", "42"},
+      {"\"x\"", "\"x\""},
+  };
+  for (const ReindentCase& c : cases) {
+    auto out = Reindent(c.input);
+    ASSERT_TRUE(out) << c.input << ": " << out.error().message;
+    EXPECT_EQ(*out, c.output) << c.input;
+  }
+}
+
+TEST(Reindent, UsesTheGivenIndentUnit) {
+  auto out = Reindent(R"({"a":[1]})", "\t");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, "{\n\t\"a\": [\n\t\t1\n\t]\n}");
+}
+
+TEST(Reindent, IsIdempotentOnItsOwnOutput) {
+  const std::string input = R"({"a":{"b":[1,{"c":"d"},[]]},"e":"f"})";
+  auto once = Reindent(input);
+  ASSERT_TRUE(once);
+  auto twice = Reindent(*once);
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(*twice, *once);
+}
+
+struct InvalidCase {
+  std::string input;
+  std::string error;
+};
+
+TEST(Reindent, RefusesTextThatIsNotOneJsonValue) {
+  const InvalidCase cases[] = {
+      {"", "unexpected end of JSON input"},
+      {"   ", "unexpected end of JSON input"},
+      {R"({"a":1)", "unexpected end of JSON input"},
+      {R"({"a":"b)", "unexpected end of JSON input"},
+      {"[tru", "unexpected end of JSON input"},
+      {"[1.", "unexpected end of JSON input"},
+      {"{\"a\":1}\n{}", "invalid JSON at line 2, column 1: unexpected text after the top-level value"},
+      {R"({"a" 1})", "invalid JSON at line 1, column 6: missing a colon after a name of object member"},
+      {R"({a:1})", "invalid JSON at line 1, column 2: missing a name for object member"},
+      {R"({"a":1,})", "invalid JSON at line 1, column 8: missing a name for object member"},
+      {R"({"a":1 "b":2})", "invalid JSON at line 1, column 8: missing a comma or '}' after an object member"},
+      {"[1 2]", "invalid JSON at line 1, column 4: missing a comma or ']' after an array element"},
+      {"[1,]", "invalid JSON at line 1, column 4: invalid value"},
+      {"[1}", "invalid JSON at line 1, column 3: missing a comma or ']' after an array element"},
+      {"[01]", "invalid JSON at line 1, column 3: missing a comma or ']' after an array element"},
+      {"[-a]", "invalid JSON at line 1, column 3: invalid value"},
+      {"[1.e5]", "invalid JSON at line 1, column 4: missing fraction digits in number"},
+      {"[1e]", "invalid JSON at line 1, column 4: missing exponent digits in number"},
+      {"[+1]", "invalid JSON at line 1, column 2: invalid value"},
+      {"[nul]", "invalid JSON at line 1, column 2: invalid value"},
+      {"[NaN]", "invalid JSON at line 1, column 2: invalid value"},
+      {"// c\n{}", "invalid JSON at line 1, column 1: invalid value"},
+      {R"(["\x"])", "invalid JSON at line 1, column 3: invalid escape character in string"},
+      {R"(["\u12g4"])", "invalid JSON at line 1, column 7: incorrect hex digit after \\u escape in string"},
+      {"[\"a\tb\"]", "invalid JSON at line 1, column 4: control character in string"},
+      {"[\"\xC0\xAF\"]", "invalid JSON at line 1, column 3: invalid UTF-8 in string"},
+      {"[\"\xED\xA0\x80\"]", "invalid JSON at line 1, column 3: invalid UTF-8 in string"},
+      {"[\"\xE2\x82\"]", "invalid JSON at line 1, column 3: invalid UTF-8 in string"},
+      {"[\xC3\xA9]", "invalid JSON at line 1, column 2: invalid value"},
+  };
+  for (const InvalidCase& c : cases) {
+    auto out = Reindent(c.input);
+    ASSERT_FALSE(out) << c.input << " gave " << *out;
+    EXPECT_EQ(out.error().message, c.error) << c.input;
+  }
+}
+
+TEST(Reindent, HandlesDeepNestingWithoutRecursion) {
+  // Far deeper than any call stack allows per level: refused at the limit,
+  // not by running out of stack, and before writing anything.
+  const std::string too_deep = std::string(1000000, '[') + std::string(1000000, ']');
+  auto refused = Reindent(too_deep);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "invalid JSON at line 1, column " + std::to_string(kMaxJsonDepth + 1) +
+                                         ": nesting deeper than " + std::to_string(kMaxJsonDepth) +
+                                         " levels");
+
+  // At the limit the text is written, one line per bracket (no indent unit
+  // keeps the output small).
+  const std::string deepest = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+  auto out = Reindent(deepest, "");
+  ASSERT_TRUE(out) << out.error().message;
+  std::string expected;
+  for (int i = 1; i < kMaxJsonDepth; ++i) expected += "[\n";
+  expected += "[]";
+  for (int i = 1; i < kMaxJsonDepth; ++i) expected += "\n]";
+  EXPECT_EQ(*out, expected);
+}
+
+}  // namespace
+}  // namespace loom
