@@ -1,10 +1,65 @@
 #include "cmd/backup.h"
 
+#include <ctime>
+
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/project_kind.h"
+#include "cmd/quote.h"
+#include "json/reindent.h"
+#include "util/private_directory.h"
+#include "util/replace_file.h"
+
 namespace loom {
+namespace {
+
+// The backup holds connector credentials: it is for its owner's eyes only.
+constexpr mode_t kBackupFileMode = 0600;
+
+// Local time as 2022-04-13--14-24-56.
+std::string TimeStamp(std::time_t when) {
+  std::tm local{};
+  tzset();
+  localtime_r(&when, &local);
+  char text[64];
+  size_t length = std::strftime(text, sizeof text, "%Y-%m-%d--%H-%M-%S", &local);
+  return std::string(text, length);
+}
+
+// Kinds and IDs come from the platform and become folder and file names:
+// each must name one entry inside its folder and nothing else.
+bool IsPlainPathComponent(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+}  // namespace
 
 Expected<void> RunBackup(CommandRun& run) {
-  (void)run;
-  return Unexpected("the backup command is not available yet");
+  const std::time_t started = std::time(nullptr);
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  std::string directory = "loom-" + TimeStamp(started);
+  std::string kind;
+  if (!run.args.empty()) {
+    if (IsProjectKind(run.args[0])) return Unexpected("cannot backup kind: Project configs");
+    kind = run.args[0];
+    directory += "-" + kind;
+  }
+  TRY(MakePrivateDirectories(directory));
+  TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, ""));
+  for (const ConfigurationListItem& item : items) {
+    if (item.Kind == "Project") continue;
+    if (!IsPlainPathComponent(item.Kind) || !IsPlainPathComponent(item.ID)) {
+      return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
+                        QuoteText(item.ID) + ": kind and ID must each be a plain file name");
+    }
+    const std::string kind_directory = directory + "/" + item.Kind;
+    TRY(MakePrivateDirectory(kind_directory));
+    TRY_ASSIGN(std::string document, service->ConfigurationGet(item.Kind, item.ID));
+    TRY_ASSIGN(std::string indented, Reindent(document));
+    TRY(ReplaceFile(kind_directory + "/" + item.ID + ".json", indented, kBackupFileMode));
+  }
+  return Ok();
 }
 
 }  // namespace loom

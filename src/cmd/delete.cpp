@@ -1,10 +1,24 @@
 #include "cmd/delete.h"
 
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/project_kind.h"
+
 namespace loom {
 
 Expected<void> RunDelete(CommandRun& run) {
-  (void)run;
-  return Unexpected("the delete command is not available yet");
+  if (run.args.size() != 2) {
+    run.PrintHelp();
+    return Unexpected("you must specify a kind and ID");
+  }
+  const std::string& kind = run.args[0];
+  const std::string& id = run.args[1];
+  if (IsProjectKind(kind)) return Unexpected("cannot delete kind: Project configs");
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(ConfigurationResult result, service->ConfigurationDelete(kind, id));
+  if (!result.Success) return Unexpected(result.Message);
+  run.Out() << "Configuration deleted\n";
+  return Ok();
 }
 
 }  // namespace loom

@@ -1,10 +1,9 @@
 #include "cmd/disable.h"
 
+#include "cmd/disable_config.h"
+
 namespace loom {
 
-Expected<void> RunDisable(CommandRun& run) {
-  (void)run;
-  return Unexpected("the disable command is not available yet");
-}
+Expected<void> RunDisable(CommandRun& run) { return RunDisableConfig(run, true); }
 
 }  // namespace loom

@@ -1,10 +1,9 @@
 #include "cmd/enable.h"
 
+#include "cmd/disable_config.h"
+
 namespace loom {
 
-Expected<void> RunEnable(CommandRun& run) {
-  (void)run;
-  return Unexpected("the enable command is not available yet");
-}
+Expected<void> RunEnable(CommandRun& run) { return RunDisableConfig(run, false); }
 
 }  // namespace loom

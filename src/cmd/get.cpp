@@ -1,10 +1,23 @@
 #include "cmd/get.h"
 
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/project_kind.h"
+
 namespace loom {
 
 Expected<void> RunGet(CommandRun& run) {
-  (void)run;
-  return Unexpected("the get command is not available yet");
+  if (run.args.size() < 2) {
+    run.PrintHelp();
+    return Unexpected("required arguments not supplied");
+  }
+  const std::string& kind = run.args[0];
+  const std::string& id = run.args[1];
+  if (IsProjectKind(kind)) return Unexpected("cannot get kind: Project configs");
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::string document, service->ConfigurationGet(kind, id));
+  run.Out() << document << '\n';
+  return Ok();
 }
 
 }  // namespace loom

@@ -1,10 +1,24 @@
 #include "cmd/list.h"
 
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/listing_table.h"
+#include "cmd/project_kind.h"
+
 namespace loom {
 
 Expected<void> RunList(CommandRun& run) {
-  (void)run;
-  return Unexpected("the list command is not available yet");
+  // The connection comes first, so that its failure is reported before an
+  // argument error.
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  std::string kind;
+  if (!run.args.empty()) {
+    if (IsProjectKind(run.args[0])) return Unexpected("cannot list kind: Project configs");
+    kind = run.args[0];
+  }
+  TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, ""));
+  run.Stdout() << ListingTable(items);
+  return Ok();
 }
 
 }  // namespace loom

@@ -1,10 +1,19 @@
 #include "cmd/match.h"
 
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/listing_table.h"
+
 namespace loom {
 
 Expected<void> RunMatch(CommandRun& run) {
-  (void)run;
-  return Unexpected("the match command is not available yet");
+  // Any kind is passed on: the platform decides what matches the charge.
+  const std::string charge_id = run.args.size() > 0 ? run.args[0] : "";
+  const std::string kind = run.args.size() > 1 ? run.args[1] : "";
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, charge_id));
+  run.Stdout() << ListingTable(items);
+  return Ok();
 }
 
 }  // namespace loom

@@ -1,0 +1,41 @@
+#include "cmd/disable_config.h"
+
+#include "client/details.h"
+#include "client/grpc_config_service.h"
+#include "cmd/project_kind.h"
+#include "configuration/initialise.h"
+#include "configuration/utils/disable.h"
+
+namespace loom {
+namespace {
+
+// Stored documents are rewritten in the first specification version.
+constexpr const char* kDisableVersion = "v1";
+
+}  // namespace
+
+Expected<void> DisableConfig(const std::string& kind, const std::string& id, bool disable) {
+  Details details = New();
+  if (IsProjectKind(kind)) return Unexpected("cannot disable/enable kind: Project configs");
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));
+  Initialise();
+  TRY_ASSIGN(std::string rewritten, Disable(disable, stored, kDisableVersion));
+  TRY_ASSIGN(ConfigurationResult result, service->ConfigurationApply(rewritten));
+  if (!result.Success) return Unexpected(result.Message);
+  return Ok();
+}
+
+Expected<void> RunDisableConfig(CommandRun& run, bool disable) {
+  if (run.args.size() < 2) {
+    run.PrintHelp();
+    return Unexpected("required arguments not supplied: kind id");
+  }
+  const std::string& kind = run.args[0];
+  const std::string& id = run.args[1];
+  TRY(DisableConfig(kind, id, disable));
+  run.Out() << "Config " << kind << ' ' << id << (disable ? " DISABLED\n" : " ENABLED\n");
+  return Ok();
+}
+
+}  // namespace loom

@@ -1,0 +1,339 @@
+// `loom list`, `get`, `delete` and `backup` run as a user would, against
+// loom-emulator holding the configurations each test needs.
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "online_fixture.h"
+
+namespace loom::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<StoredConfiguration> kAroundProject = {
+    {"Connector", "card-a", "first connector", false, ConnectorDocument("card-a", false)},
+    {"Project", "my-project", "the project", false, R"({"kind":"Project","metadata":{"name":"my-project"}})"},
+    {"SchedulerRefund", "refunds", "nightly refunds", true, R"({"kind":"SchedulerRefund"})"},
+};
+
+const std::string kAroundProjectTable =
+    "+---+-----------------+---------+----------+-----------------+\n"
+    "| # |      KIND       |   ID    | DISABLED |   DESCRIPTION   |\n"
+    "+---+-----------------+---------+----------+-----------------+\n"
+    "| 1 | Connector       | card-a  |          | first connector |\n"
+    "| 3 | SchedulerRefund | refunds | DISABLED | nightly refunds |\n"
+    "+---+-----------------+---------+----------+-----------------+\n";
+
+// Upper case sorts first: the emulator lists Connector, PROJECT, connector.
+const std::vector<StoredConfiguration> kUpperCaseProject = {
+    {"Connector", "c1", "", false, "{}"},
+    {"PROJECT", "p2", "upper case project", false, "{}"},
+    {"connector", "c3", "lower case kind", false, "{}"},
+};
+
+struct ListCase {
+  const char* name;
+  std::vector<StoredConfiguration> items;
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class StoredTest : public OnlineTest {};
+
+TEST_F(StoredTest, ListPrintsTheTableOnStandardOutput) {
+  const ListCase cases[] = {
+      {"a project item leaves a gap", kAroundProject, {"list"}, kAroundProjectTable, "", 0},
+      {"PROJECT is skipped in any case",
+       kUpperCaseProject,
+       {"list"},
+       "+---+-----------+----+----------+-----------------+\n"
+       "| # |   KIND    | ID | DISABLED |   DESCRIPTION   |\n"
+       "+---+-----------+----+----------+-----------------+\n"
+       "| 1 | Connector | c1 |          |                 |\n"
+       "| 3 | connector | c3 |          | lower case kind |\n"
+       "+---+-----------+----+----------+-----------------+\n",
+       "",
+       0},
+      {"the kind goes to the platform as typed",
+       kUpperCaseProject,
+       {"list", "connector", "ignored"},
+       "+---+-----------+----+----------+-----------------+\n"
+       "| # |   KIND    | ID | DISABLED |   DESCRIPTION   |\n"
+       "+---+-----------+----+----------+-----------------+\n"
+       "| 1 | connector | c3 |          | lower case kind |\n"
+       "+---+-----------+----+----------+-----------------+\n",
+       "",
+       0},
+      {"an empty answer draws the header only",
+       {},
+       {"list"},
+       "+---+------+----+----------+-------------+\n"
+       "| # | KIND | ID | DISABLED | DESCRIPTION |\n"
+       "+---+------+----+----------+-------------+\n"
+       "+---+------+----+----------+-------------+\n",
+       "",
+       0},
+      {"a long description wraps at a space",
+       {{"Connector", "card-a", "Routes card payments through the sandbox gate", false, "{}"}},
+       {"list"},
+       "+---+-----------+--------+----------+------------------------------+\n"
+       "| # |   KIND    |   ID   | DISABLED |         DESCRIPTION          |\n"
+       "+---+-----------+--------+----------+------------------------------+\n"
+       "| 1 | Connector | card-a |          | Routes card payments through |\n"
+       "|   |           |        |          | the sandbox gate             |\n"
+       "+---+-----------+--------+----------+------------------------------+\n",
+       "",
+       0},
+  };
+  for (const ListCase& c : cases) {
+    StartEmulator(c.items);
+    ProcessResult result = Loom(c.args);
+    EXPECT_EQ(result.out, c.out) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
+  }
+}
+
+TEST_F(StoredTest, ProjectKindsAreRefusedBeforeAnyCall) {
+  // Nothing listens at the endpoint: any call would end with Unavailable.
+  host_ = ClosedHost();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"list", "PROJECT"}, "cannot list kind: Project configs"},
+      {{"list", "project", "x"}, "cannot list kind: Project configs"},
+      {{"get", "Project", "my-project"}, "cannot get kind: Project configs"},
+      {{"delete", "pRoJeCt", "my-project"}, "cannot delete kind: Project configs"},
+      {{"backup", "PROJECT"}, "cannot backup kind: Project configs"},
+  };
+  for (const auto& [args, error] : cases) {
+    ProcessResult result = Loom(args);
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_EQ(result.err, "Error: " + error + "\n") << args[0];
+    EXPECT_EQ(result.status, 255) << args[0];
+  }
+  EXPECT_TRUE(fs::is_empty(work_.path())) << "backup created a directory";
+}
+
+TEST_F(StoredTest, GetPrintsTheStoredTextUnchanged) {
+  const std::string stored = "{ \"kind\" : \"Connector\" ,\n\t\"b\": \"\\u003c\", \"a\": 1.50 }";
+  StartEmulator({{"Connector", "card-a", "", false, stored}});
+  ProcessResult result = Loom({"get", "Connector", "card-a", "ignored"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, stored + "\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(StoredTest, GetAndDeleteCheckTheirArgumentsFirst) {
+  host_ = ClosedHost();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"get"}, "required arguments not supplied"},
+      {{"get", "Connector"}, "required arguments not supplied"},
+      {{"delete"}, "you must specify a kind and ID"},
+      {{"delete", "Connector"}, "you must specify a kind and ID"},
+      {{"delete", "Connector", "abc", "extra"}, "you must specify a kind and ID"},
+  };
+  for (const auto& [args, error] : cases) {
+    ProcessResult result = Loom(args);
+    EXPECT_EQ(result.out, HelpOf(args[0].c_str())) << args.size();
+    EXPECT_EQ(result.err, "Error: " + error + "\n") << args.size();
+    EXPECT_EQ(result.status, 255) << args.size();
+  }
+}
+
+TEST_F(StoredTest, DeleteRemovesTheItemOrPassesOnThePlatformsMessage) {
+  StartEmulator(kAroundProject);
+  ProcessResult deleted = Loom({"delete", "Connector", "card-a"});
+  EXPECT_EQ(deleted.out, "");
+  EXPECT_EQ(deleted.err, "Configuration deleted\n");
+  EXPECT_EQ(deleted.status, 0);
+  auto items = Service()->ConfigurationList("", "");
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ((*items)[0].Kind, "Project");
+
+  // The emulator answers success false for an item it does not hold.
+  ProcessResult missing = Loom({"delete", "Connector", "card-a"});
+  EXPECT_EQ(missing.err, "Error: no configuration of kind \"Connector\" with ID \"card-a\"\n");
+  EXPECT_EQ(missing.status, 255);
+}
+
+// The backup directories in the working directory.
+std::vector<std::string> BackupDirectories(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Every file and folder under `dir`, as paths relative to it.
+std::set<std::string> Tree(const fs::path& dir) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    paths.insert(fs::relative(entry.path(), dir).string());
+  }
+  return paths;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// True when `name` is "loom-" and the local time (three hours ahead of UTC,
+// as the fixture sets it) of a second in [before, after], then `suffix`.
+bool IsStampedName(const std::string& name, std::time_t before, std::time_t after,
+                   const std::string& suffix) {
+  for (std::time_t t = before; t <= after; ++t) {
+    std::time_t local = t + 3 * 3600;
+    std::tm tm{};
+    gmtime_r(&local, &tm);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d--%H-%M-%S", &tm);
+    if (name == "loom-" + std::string(stamp) + suffix) return true;
+  }
+  return false;
+}
+
+TEST_F(StoredTest, BackupWithNothingStoredCreatesAnEmptyStampedDirectory) {
+  StartEmulator();
+  std::time_t before = std::time(nullptr);
+  ProcessResult result = Loom({"backup"});
+  std::time_t after = std::time(nullptr);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  std::vector<std::string> dirs = BackupDirectories(work_.path());
+  ASSERT_EQ(dirs.size(), 1u);
+  EXPECT_TRUE(IsStampedName(dirs[0], before, after, "")) << dirs[0];
+  EXPECT_TRUE(fs::is_empty(work_.path() / dirs[0]));
+}
+
+TEST_F(StoredTest, BackupWritesOneFolderPerKindWithReindentedDocuments) {
+  const std::string compact =
+      R"({"kind":"Connector","metadata":{"name":"card-a","description":"a \u0026 b\/c"},)"
+      R"("spec":{"z":1.50,"a":[],"m":{}}})";
+  const std::string indented =
+      "{\n"
+      "  \"kind\": \"Connector\",\n"
+      "  \"metadata\": {\n"
+      "    \"name\": \"card-a\",\n"
+      "    \"description\": \"a \\u0026 b\\/c\"\n"
+      "  },\n"
+      "  \"spec\": {\n"
+      "    \"z\": 1.50,\n"
+      "    \"a\": [],\n"
+      "    \"m\": {}\n"
+      "  }\n"
+      "}";
+  const std::vector<StoredConfiguration> items = {
+      {"Connector", "card-a", "", false, compact},
+      {"PROJECT", "p2", "", false, R"({"kind":"PROJECT"})"},
+      {"Project", "my-project", "", false, R"({"kind":"Project"})"},
+      {"SchedulerRefund", "refunds", "", true, "[1,2]"},
+  };
+  StartEmulator(items);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string suffix;
+    std::set<std::string> tree;
+  };
+  const Case cases[] = {
+      // Only "Project" exactly is left out; "PROJECT" is written.
+      {{"backup"},
+       "",
+       {"Connector", "Connector/card-a.json", "PROJECT", "PROJECT/p2.json", "SchedulerRefund",
+        "SchedulerRefund/refunds.json"}},
+      {{"backup", "Connector", "ignored"}, "-Connector", {"Connector", "Connector/card-a.json"}},
+  };
+  const std::map<std::string, std::string> contents = {
+      {"Connector/card-a.json", indented},
+      {"PROJECT/p2.json", "{\n  \"kind\": \"PROJECT\"\n}"},
+      {"SchedulerRefund/refunds.json", "[\n  1,\n  2\n]"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work_.path());
+    fs::create_directory(work_.path());
+    std::time_t before = std::time(nullptr);
+    ProcessResult result = Loom(c.args);
+    std::time_t after = std::time(nullptr);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::string> dirs = BackupDirectories(work_.path());
+    ASSERT_EQ(dirs.size(), 1u);
+    EXPECT_TRUE(IsStampedName(dirs[0], before, after, c.suffix)) << dirs[0];
+    const fs::path backup = work_.path() / dirs[0];
+    EXPECT_EQ(Tree(backup), c.tree) << c.suffix;
+    for (const std::string& path : c.tree) {
+      if (fs::is_directory(backup / path)) continue;
+      EXPECT_EQ(*ReadWholeFile(backup / path), contents.at(path)) << path;
+    }
+  }
+}
+
+TEST_F(StoredTest, BackupIsPrivateWhateverTheUmask) {
+  StartEmulator({{"Connector", "card-a", "", false, "{}"}});
+  for (int umask : {0, 022, 0277}) {
+    fs::remove_all(work_.path());
+    fs::create_directory(work_.path());
+    ProcessResult result = Loom({"backup"}, umask);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+    EXPECT_EQ(ModeOf(backup), 0700u) << "umask " << umask;
+    EXPECT_EQ(ModeOf(backup / "Connector"), 0700u) << "umask " << umask;
+    EXPECT_EQ(ModeOf(backup / "Connector/card-a.json"), 0600u) << "umask " << umask;
+  }
+}
+
+TEST_F(StoredTest, BackupStopsAtAnItemThatIsNotJsonKeepingWhatItWrote) {
+  StartEmulator({{"Connector", "a", "", false, R"({"name":"a"})"},
+                 {"Connector", "b", "", false, R"({"name":)"},
+                 {"Connector", "c", "", false, R"({"name":"c"})"}});
+  ProcessResult result = Loom({"backup"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: unexpected end of JSON input\n");
+  EXPECT_EQ(result.status, 255);
+  const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+  EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
+}
+
+TEST_F(StoredTest, BackupRefusesKindsAndIDsThatAreNotOnePlainName) {
+  struct Case {
+    std::string kind;
+    std::string id;
+    std::string error;
+  };
+  const std::string rule = ": kind and ID must each be a plain file name";
+  const Case cases[] = {
+      {"Connector", "..", R"(cannot backup configuration of kind "Connector" with ID "..")" + rule},
+      {"Connector", ".", R"(cannot backup configuration of kind "Connector" with ID ".")" + rule},
+      {"Connector", "", R"(cannot backup configuration of kind "Connector" with ID "")" + rule},
+      {"Connector", "../../escape",
+       R"(cannot backup configuration of kind "Connector" with ID "../../escape")" + rule},
+      {"Connector", "a\\b", R"(cannot backup configuration of kind "Connector" with ID "a\\b")" + rule},
+      {"..", "x", R"(cannot backup configuration of kind ".." with ID "x")" + rule},
+      {"a/b", "x", R"(cannot backup configuration of kind "a/b" with ID "x")" + rule},
+      {"", "x", R"(cannot backup configuration of kind "" with ID "x")" + rule},
+  };
+  for (const Case& c : cases) {
+    StartEmulator({{c.kind, c.id, "", false, "{}"}});
+    fs::remove_all(work_.path());
+    fs::create_directory(work_.path());
+    ProcessResult result = Loom({"backup"});
+    EXPECT_EQ(result.err, "Error: " + c.error + "\n");
+    EXPECT_EQ(result.status, 255);
+    // Nothing but the empty backup directory, here or above.
+    std::vector<std::string> dirs = BackupDirectories(work_.path());
+    ASSERT_EQ(dirs.size(), 1u) << c.id;
+    EXPECT_TRUE(fs::is_empty(work_.path() / dirs[0])) << c.id;
+    EXPECT_FALSE(fs::exists(work_.path().parent_path() / "escape.json"));
+  }
+}
+
+}  // namespace
+}  // namespace loom::test
