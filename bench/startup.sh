@@ -4,7 +4,7 @@
 # page faults. Targets: at most 10 ms median and 300 page faults.
 #   bench/startup.sh BUILD_DIR
 set -euo pipefail
-build=${1:?usage: bench/startup.sh BUILD_DIR}
+build=$(cd "${1:?usage: bench/startup.sh BUILD_DIR}" && pwd)
 loom="$build/src/loom"
 hello="$build/bench/bench_hello"
 runs=200
