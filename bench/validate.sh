@@ -20,8 +20,8 @@ best() {  # the run with the least CPU time of three
 "$build/bench/bench_validate_corpus" "$work/100k" 100000
 
 read -r bare_wall bare_cpu _ <<<"$(best "$build/bench/bench_parse_loop" "$work/10k")"
-read -r loom_wall loom_cpu loom_mem10 <<<"$(best "$build/loom" validate -d "$work/10k" -R)"
-read -r _ _ loom_mem100 <<<"$(measure "$build/loom" validate -d "$work/100k" -R)"
+read -r loom_wall loom_cpu loom_mem10 <<<"$(best "$build/src/loom" validate -d "$work/10k" -R)"
+read -r _ _ loom_mem100 <<<"$(measure "$build/src/loom" validate -d "$work/100k" -R)"
 
 awk -v bw="$bare_wall" -v bc="$bare_cpu" -v lw="$loom_wall" -v lc="$loom_cpu" -v m10="$loom_mem10" -v m100="$loom_mem100" 'BEGIN {
   printf "bare read+parse loop: %.3f s wall, %.3f s CPU, %.0f documents/s\n", bw, bc, 10000 / (bc > 0 ? bc : 0.001)
