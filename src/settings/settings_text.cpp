@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cmd/quote.h"
+
 namespace loom {
 
 std::string FoldSettingsKey(std::string_view key) {
@@ -30,81 +32,8 @@ std::string SettingsFloatText(double value) {
   return std::string(buf, result.ptr);
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence that starts text[0], or 0.
-size_t Utf8SequenceLength(std::string_view text) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || text.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (lead == 0xE0 && byte(1) < 0xA0) return 0;
-  if (lead == 0xED && byte(1) >= 0xA0) return 0;
-  if (lead == 0xF0 && byte(1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(1) >= 0x90) return 0;
-  return length;
-}
-
-}  // namespace
-
-std::string QuoteSettingsText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  while (!text.empty()) {
-    unsigned char c = static_cast<unsigned char>(text[0]);
-    size_t length = 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\a':
-        out += "\\a";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\v':
-        out += "\\v";
-        break;
-      default:
-        if (c >= 0x20 && c < 0x7F) {
-          out += static_cast<char>(c);
-        } else if (c >= 0x80 && (length = Utf8SequenceLength(text)) > 0) {
-          out += text.substr(0, length);
-        } else {
-          length = 1;
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        }
-    }
-    text.remove_prefix(length);
-  }
-  out += '"';
-  return out;
-}
+// Quoted like every other value loom names in a message.
+std::string QuoteSettingsText(std::string_view text) { return QuoteText(text); }
 
 std::string_view TrimSettingsSpace(std::string_view text) {
   size_t begin = text.find_first_not_of(" \t");
