@@ -21,3 +21,24 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH} AND "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+
 else()
   string(TIMESTAMP LOOM_BUILD_TIME "%s" UTC)
 endif()
+
+# The semantic version stamped into loom: the project's, or the one a release
+# build is made for. The build version string is split at "-", so a version
+# never holds one.
+set(LOOM_RELEASE_VERSION "" CACHE STRING "Version to stamp into loom instead of the project's (MAJOR.MINOR.PATCH)")
+if(LOOM_RELEASE_VERSION STREQUAL "")
+  set(LOOM_VERSION ${PROJECT_VERSION})
+elseif(LOOM_RELEASE_VERSION MATCHES "^(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)\\.(0|[1-9][0-9]*)$")
+  set(LOOM_VERSION ${LOOM_RELEASE_VERSION})
+else()
+  message(FATAL_ERROR "LOOM_RELEASE_VERSION must be MAJOR.MINOR.PATCH, not \"${LOOM_RELEASE_VERSION}\"")
+endif()
+
+# Writes the build-info source of a build of loom to `output`: its version, the
+# commit and build time above, and the update server it asks for releases.
+function(loom_write_build_info output version base_url ca_bundle)
+  set(LOOM_VERSION ${version})
+  set(LOOM_UPDATE_BASE_URL ${base_url})
+  set(LOOM_UPDATE_CA_BUNDLE ${ca_bundle})
+  configure_file(${PROJECT_SOURCE_DIR}/src/util/build_info.cpp.in ${output} @ONLY)
+endfunction()

@@ -8,13 +8,7 @@
 #include "update/replace_executable.h"
 #include "update/semver.h"
 #include "update/sha256.h"
-
-#ifndef LOOM_UPDATE_BASE_URL
-#define LOOM_UPDATE_BASE_URL "https://downloads.payloom.io"
-#endif
-#ifndef LOOM_UPDATE_CA_BUNDLE
-#define LOOM_UPDATE_CA_BUNDLE ""
-#endif
+#include "util/build_info.h"
 
 namespace loom {
 namespace {
@@ -78,8 +72,8 @@ UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_
   UpdateOptions options;
   options.version_string = std::string(version_string);
   options.requested_version = std::string(requested_version);
-  options.base_url = LOOM_UPDATE_BASE_URL;
-  options.ca_bundle = LOOM_UPDATE_CA_BUNDLE;
+  options.base_url = std::string(UpdateBaseUrl());
+  options.ca_bundle = std::string(UpdateCaBundle());
   return options;
 }
 
