@@ -4,8 +4,10 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LOOM_GRPC_PC REQUIRED grpc++_unsecure protobuf)
 
-set(loom_grpc_names ${LOOM_GRPC_PC_STATIC_LIBRARIES} upb cares re2 address_sorting z)
-list(REMOVE_ITEM loom_grpc_names atomic rt pthread m dl)
+set(loom_grpc_names ${LOOM_GRPC_PC_STATIC_LIBRARIES} upb cares re2 address_sorting)
+# zlib stays shared: every Debian system has it, and a copy of our own would
+# miss its security updates.
+list(REMOVE_ITEM loom_grpc_names atomic rt pthread m dl z)
 list(REMOVE_DUPLICATES loom_grpc_names)
 
 set(loom_grpc_archives "")
@@ -17,5 +19,5 @@ endforeach()
 add_library(loom_static_grpc INTERFACE)
 # The archives depend on each other in cycles, so they are wrapped in a group.
 target_link_libraries(loom_static_grpc INTERFACE
-  -Wl,--start-group ${loom_grpc_archives} -Wl,--end-group atomic pthread rt)
+  -Wl,--start-group ${loom_grpc_archives} -Wl,--end-group z atomic pthread rt)
 target_include_directories(loom_static_grpc SYSTEM INTERFACE ${LOOM_GRPC_PC_INCLUDE_DIRS})
