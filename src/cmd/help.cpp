@@ -17,14 +17,6 @@ std::string TrimTrailingSpace(std::string text) {
   return text;
 }
 
-std::string DefaultSuffix(const Flag& flag) {
-  if (IsBoolFlag(flag)) return flag.default_value == "true" ? " (default true)" : "";
-  if (flag.default_value.empty()) return "";
-  if (std::holds_alternative<std::string*>(flag.target))
-    return " (default " + QuoteText(flag.default_value) + ")";
-  return " (default [" + flag.default_value + "])";
-}
-
 // One line per flag, sorted by name, help texts aligned.
 std::string FlagLines(std::vector<const Flag*> flags) {
   std::sort(flags.begin(), flags.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
@@ -44,13 +36,21 @@ std::string FlagLines(std::vector<const Flag*> flags) {
   std::string out;
   for (size_t i = 0; i < flags.size(); ++i) {
     out += left[i] + std::string(width - left[i].size() + kFlagGap, ' ') + flags[i]->help +
-           DefaultSuffix(*flags[i]);
+           FlagDefaultSuffix(*flags[i]);
     out += '\n';
   }
   return out;
 }
 
 }  // namespace
+
+std::string FlagDefaultSuffix(const Flag& flag) {
+  if (IsBoolFlag(flag)) return flag.default_value == "true" ? " (default true)" : "";
+  if (flag.default_value.empty()) return "";
+  if (std::holds_alternative<std::string*>(flag.target))
+    return " (default " + QuoteText(flag.default_value) + ")";
+  return " (default [" + flag.default_value + "])";
+}
 
 std::string UsageText(const Command& command) {
   const std::string path = CommandPath(command);

@@ -14,4 +14,8 @@ std::string HelpText(const Command& command);
 /// for a command with subcommands, the pointer to "<path> [command] --help".
 std::string UsageText(const Command& command);
 
+/// What help appends to a flag's help text about its default: " (default true)",
+/// " (default \"v1\")", or nothing when the default is false or empty.
+std::string FlagDefaultSuffix(const Flag& flag);
+
 }  // namespace loom
