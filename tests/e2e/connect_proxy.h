@@ -1,0 +1,158 @@
+#pragma once
+
+// A plain HTTP proxy on 127.0.0.1 that tunnels every CONNECT request to one
+// local port, whatever host it names. A build of loom whose update server is a
+// made-up host reaches the test's HTTPS server through it, as any program that
+// honours https_proxy would, while the TLS session still runs end to end.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace loom::test {
+
+/// Tunnels CONNECT requests to 127.0.0.1:`target_port`, one at a time, until destroyed.
+class ConnectProxy {
+ public:
+  explicit ConnectProxy(int target_port) : target_port_(target_port) {
+    // A client that hangs up early must not end the test process.
+    signal(SIGPIPE, SIG_IGN);
+    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof(address);
+    if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listen_fd_, 16) != 0 ||
+        getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { AcceptLoop(); });
+  }
+
+  ~ConnectProxy() {
+    stopping_ = true;
+    shutdown(listen_fd_, SHUT_RDWR);
+    thread_.join();
+    close(listen_fd_);
+  }
+
+  ConnectProxy(const ConnectProxy&) = delete;
+  ConnectProxy& operator=(const ConnectProxy&) = delete;
+
+  /// "http://127.0.0.1:" and the port, for https_proxy.
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  /// The "host:port" of every CONNECT request so far, in order.
+  std::vector<std::string> Targets() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return targets_;
+  }
+
+ private:
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+  }
+
+  static bool SendAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+      ssize_t n = send(fd, data, size, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  void AcceptLoop() {
+    while (!stopping_) {
+      int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (stopping_ || errno == EINVAL || errno == EBADF) return;
+        continue;
+      }
+      Serve(fd);
+      close(fd);
+    }
+  }
+
+  void Serve(int client) {
+    // The client sends the request head and waits for the answer before it
+    // starts TLS, so nothing past the head is read here.
+    std::string head;
+    char c = 0;
+    while (head.size() < 8192 && head.find("\r\n\r\n") == std::string::npos) {
+      if (!WaitReadable(client) || recv(client, &c, 1, 0) != 1) return;
+      head.push_back(c);
+    }
+    const std::string method = "CONNECT ";
+    const size_t end = head.find(' ', method.size());
+    if (head.rfind(method, 0) != 0 || end == std::string::npos) {
+      const std::string refusal = "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n";
+      SendAll(client, refusal.data(), refusal.size());
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      targets_.push_back(head.substr(method.size(), end - method.size()));
+    }
+    int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(target_port_);
+    if (server < 0 || connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      const std::string refusal = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+      SendAll(client, refusal.data(), refusal.size());
+      if (server >= 0) close(server);
+      return;
+    }
+    const std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
+    if (SendAll(client, established.data(), established.size())) Relay(client, server);
+    close(server);
+  }
+
+  // Copies bytes both ways until either side hangs up or stalls.
+  static void Relay(int client, int server) {
+    pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    char buffer[65536];
+    while (true) {
+      int ready = poll(fds, 2, kStallMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].revents == 0) continue;
+        ssize_t n = recv(fds[i].fd, buffer, sizeof(buffer), 0);
+        if (n <= 0 || !SendAll(fds[1 - i].fd, buffer, static_cast<size_t>(n))) return;
+      }
+    }
+  }
+
+  static bool WaitReadable(int fd) {
+    pollfd one = {fd, POLLIN, 0};
+    return poll(&one, 1, kStallMs) == 1;
+  }
+
+  static constexpr int kStallMs = 10000;
+  const int target_port_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> targets_;
+};
+
+}  // namespace loom::test
