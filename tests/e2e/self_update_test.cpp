@@ -83,7 +83,7 @@ class SelfUpdateEndToEnd : public ::testing::Test {
     test::ProcessOptions options;
     options.clear_env = true;
     options.cwd = dir_.path().string();
-    options.env = {{"HOME", dir_.path().string()}, {"https_proxy", proxy_.Url()}, {"TZ", "UTC"}};
+    options.env = {{"HOME", dir_.path().string()}, {"https_proxy", proxy_.Url()}};
     return test::RunProcess(argv, options);
   }
 
