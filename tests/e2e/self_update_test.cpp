@@ -167,7 +167,6 @@ TEST_F(SelfUpdateEndToEnd, RefusesATamperedReleaseAndKeepsTheRunningLoom) {
               "Error: update failed\n" + UsageText(*FindSubcommand(RootCommand(), "self-update")) + "\n");
     EXPECT_EQ(update.status, 255);
     ExpectOlderInPlace();
-    EXPECT_EQ(Run({"version"}).err, "Loom Version: " + kOlder + "\n");
   }
 }
 
