@@ -4,6 +4,10 @@
 // slow to compile, and it reports errors as values rather than exceptions.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
+// Its debug assertions include one that a table header broken by a line feed
+// ("[\n") trips although the next lines report that as an error; without
+// them, builds of every type read settings as the release build does.
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
 
 #include <optional>

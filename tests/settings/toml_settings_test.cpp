@@ -51,5 +51,16 @@ TEST(TomlSettingsTest, LongTableNameOverManyKeysIsBounded) {
   EXPECT_EQ(got.error().message, "toml: line 17: keys and values longer than 16777216 bytes in all");
 }
 
+// The TOML library asserts on a header broken by a line feed in debug builds;
+// such a file is an error like any other malformed one.
+TEST(TomlSettingsTest, HeaderBrokenByALineFeedIsAnError) {
+  auto got = ParseTomlSettings("a = 1\n[ \nb = 2\n");
+  ASSERT_FALSE(got);
+  EXPECT_EQ(
+      got.error().message,
+      "toml: line 2: Error while parsing key: expected bare key starting character or string delimiter, saw "
+      "'\\n'");
+}
+
 }  // namespace
 }  // namespace loom
