@@ -19,7 +19,16 @@ done
 
 if [ "${#missing[@]}" -gt 0 ]; then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    # A stock Debian without sudo leaves only root able to install: say what
+    # to run rather than failing on a missing command.
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "install.sh: installing packages needs root, and sudo is not installed; run as root:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

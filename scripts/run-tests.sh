@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release)
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DLOOM_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
-  cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOOM_SANITIZE=ON -DLOOM_BUILD_BENCH=OFF)
+  cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOOM_SANITIZE=ON -DLOOM_BUILD_BENCH=OFF -DLOOM_WERROR=ON)
 fi
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null

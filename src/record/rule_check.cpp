@@ -1,9 +1,9 @@
 #include "record/rule_check.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
+
+#include "record/duration_text.h"
 
 namespace loom {
 namespace {
@@ -121,51 +121,6 @@ std::string Counted(const Rule& rule, std::string_view unit) {
 }
 
 }  // namespace
-
-bool ParseDurationText(std::string_view text, int64_t& out) {
-  if (text.empty()) return false;
-  size_t i = 0;
-  bool negative = false;
-  if (text[0] == '-' || text[0] == '+') {
-    negative = text[0] == '-';
-    ++i;
-  }
-  if (text.substr(i) == "0") {
-    out = 0;
-    return true;
-  }
-  double total = 0;
-  bool any = false;
-  while (i < text.size()) {
-    size_t start = i;
-    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-    if (start == i) return false;
-    double value = std::strtod(std::string(text.substr(start, i - start)).c_str(), nullptr);
-    size_t unit_start = i;
-    while (i < text.size() && !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
-    std::string_view unit = text.substr(unit_start, i - unit_start);
-    double scale = 0;
-    if (unit == "ns")
-      scale = 1;
-    else if (unit == "us" || unit == "\xC2\xB5s" || unit == "\xCE\xBCs")
-      scale = 1e3;
-    else if (unit == "ms")
-      scale = 1e6;
-    else if (unit == "s")
-      scale = 1e9;
-    else if (unit == "m")
-      scale = 60e9;
-    else if (unit == "h")
-      scale = 3600e9;
-    else
-      return false;
-    total += value * scale;
-    any = true;
-  }
-  if (!any || total > 9.2e18) return false;
-  out = static_cast<int64_t>(std::llround(negative ? -total : total));
-  return true;
-}
 
 std::string FormatRuleNumber(std::string_view param) {
   size_t i = 0;

@@ -50,7 +50,4 @@ std::string RuleMessage(const Rule& rule, const RuleSubject& subject, std::strin
 /// keeping the decimals as written.
 std::string FormatRuleNumber(std::string_view param);
 
-/// Reads a duration text such as "1h30m", "250ms" or "-1.5s" into nanoseconds.
-bool ParseDurationText(std::string_view text, int64_t& out);
-
 }  // namespace loom

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "settings/settings_collector.h"
+#include "settings/settings_limits.h"
 #include "settings/settings_text.h"
 
 namespace loom {
@@ -64,14 +66,14 @@ std::string_view UnquotedValue(std::string_view rest) {
 }  // namespace
 
 Expected<SettingsMap> ParseDotenvSettings(std::string_view text) {
-  SettingsMap out;
+  SettingsCollector out;
   size_t number = 0;
   for (std::string_view raw : SettingsLines(text)) {
     ++number;
     std::string_view rest = TrimSettingsSpace(raw);
     if (rest.empty() || rest[0] == '#') continue;
-    auto fail = [&](const char* reason) {
-      return Unexpected("dotenv: line " + std::to_string(number) + ": " + reason);
+    auto fail = [&](std::string_view reason) {
+      return Unexpected(SettingsLineError("dotenv", number, reason));
     };
     if (rest.substr(0, 7) == "export " || rest.substr(0, 7) == "export\t")
       rest = TrimSettingsSpace(rest.substr(7));
@@ -89,9 +91,10 @@ Expected<SettingsMap> ParseDotenvSettings(std::string_view text) {
     } else {
       value = UnquotedValue(rest);
     }
-    out.insert_or_assign(std::move(key), std::move(value));
+    auto put = out.Put(std::move(key), std::move(value));
+    if (!put) return fail(put.error().message);
   }
-  return out;
+  return std::move(out).Take();
 }
 
 }  // namespace loom

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "settings/settings_collector.h"
+#include "settings/settings_limits.h"
 #include "settings/settings_text.h"
 
 namespace loom {
@@ -120,8 +122,8 @@ class Parser {
   explicit Parser(std::string_view text) : lexer_(text) { Advance(); }
 
   Expected<SettingsMap> Parse() {
-    TRY(Body("", false));
-    return std::move(out_);
+    TRY(Body("", false, 1));
+    return std::move(out_).Take();
   }
 
  private:
@@ -134,7 +136,9 @@ class Parser {
     return Unexpected("hcl: line " + std::to_string(token_.line) + ": " + reason);
   }
 
-  Expected<void> Body(const std::string& prefix, bool in_block) {
+  // The body of the file (depth 1) or of a block or object nested `depth`
+  // levels deep.
+  Expected<void> Body(const std::string& prefix, bool in_block, size_t depth) {
     while (true) {
       while (IsPunct(',')) Advance();
       if (token_.kind == TokenKind::kEnd) {
@@ -151,7 +155,7 @@ class Parser {
       Advance();
       if (IsPunct('=')) {
         Advance();
-        TRY(Value(key));
+        TRY(Value(key, depth));
         continue;
       }
       // A block: its name, then any labels, then the braces.
@@ -161,29 +165,26 @@ class Parser {
         Advance();
       }
       if (!IsPunct('{')) return Fail("expected \"=\" or \"{\" after a key");
-      Advance();
-      TRY(Body(key + ".", true));
+      TRY(Nested(key, depth));
     }
   }
 
-  Expected<void> Value(const std::string& key) {
+  // The value of `key`, which sits `depth` levels deep.
+  Expected<void> Value(const std::string& key, size_t depth) {
     switch (token_.kind) {
       case TokenKind::kString:
-        out_.insert_or_assign(key, token_.text);
+        TRY(Put(key, token_.text));
         break;
       case TokenKind::kNumber:
-        out_.insert_or_assign(key, NumberText(token_.text));
+        TRY(Put(key, NumberText(token_.text)));
         break;
       case TokenKind::kIdent:
         if (token_.text != "true" && token_.text != "false") return Fail("expected a value");
-        out_.insert_or_assign(key, token_.text);
+        TRY(Put(key, token_.text));
         break;
       case TokenKind::kPunct:
-        if (IsPunct('{')) {
-          Advance();
-          return Body(key + ".", true);
-        }
-        if (IsPunct('[')) return SkipList();
+        if (IsPunct('{')) return Nested(key, depth);
+        if (IsPunct('[')) return SkipList(depth);
         return Fail("expected a value");
       default:
         return Fail("expected a value");
@@ -192,15 +193,32 @@ class Parser {
     return Ok();
   }
 
-  // Lists hold no settings keys; they are read past, nesting included.
-  Expected<void> SkipList() {
-    int depth = 0;
+  // A block or object opened by the current "{", one level below `depth`.
+  Expected<void> Nested(const std::string& key, size_t depth) {
+    if (depth >= kSettingsMaxDepth) return Fail(SettingsDepthReason());
+    Advance();
+    return Body(key + ".", true, depth + 1);
+  }
+
+  Expected<void> Put(const std::string& key, const std::string& value) {
+    auto put = out_.Put(key, value);
+    if (!put) return Fail(put.error().message);
+    return Ok();
+  }
+
+  // Lists hold no settings keys; they are read past, nesting included, and
+  // count towards the depth like blocks do.
+  Expected<void> SkipList(size_t depth) {
+    size_t open = 0;
     do {
       if (token_.kind == TokenKind::kEnd || token_.kind == TokenKind::kBad) return Fail("unclosed list");
-      if (IsPunct('[')) ++depth;
-      if (IsPunct(']')) --depth;
+      if (IsPunct('[')) {
+        if (depth + open >= kSettingsMaxDepth) return Fail(SettingsDepthReason());
+        ++open;
+      }
+      if (IsPunct(']')) --open;
       Advance();
-    } while (depth > 0);
+    } while (open > 0);
     return Ok();
   }
 
@@ -216,7 +234,7 @@ class Parser {
 
   Lexer lexer_;
   Token token_;
-  SettingsMap out_;
+  SettingsCollector out_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "settings/settings_collector.h"
+#include "settings/settings_limits.h"
 #include "settings/settings_text.h"
 
 namespace loom {
@@ -31,16 +33,14 @@ std::string_view ValueText(std::string_view value) {
 }  // namespace
 
 Expected<SettingsMap> ParseIniSettings(std::string_view text) {
-  SettingsMap out;
+  SettingsCollector out;
   std::string section;
   size_t number = 0;
   for (std::string_view raw : SettingsLines(text)) {
     ++number;
     std::string_view line = TrimSettingsSpace(raw);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    auto fail = [&](const char* reason) {
-      return Unexpected("ini: line " + std::to_string(number) + ": " + reason);
-    };
+    auto fail = [&](std::string_view reason) { return Unexpected(SettingsLineError("ini", number, reason)); };
     if (line[0] == '[') {
       size_t close = line.find(']');
       if (close == std::string_view::npos) return fail("unclosed section header");
@@ -53,9 +53,12 @@ Expected<SettingsMap> ParseIniSettings(std::string_view text) {
     std::string_view key = TrimSettingsSpace(line.substr(0, delimiter));
     if (key.empty()) return fail("empty key");
     std::string_view value = TrimSettingsSpace(line.substr(delimiter + 1));
-    out.insert_or_assign(section + FoldSettingsKey(key), std::string(ValueText(value)));
+    // Every key repeats its section's name, so the bound on the whole is what
+    // keeps a long name over many keys in check.
+    auto put = out.Put(section + FoldSettingsKey(key), std::string(ValueText(value)));
+    if (!put) return fail(put.error().message);
   }
-  return out;
+  return std::move(out).Take();
 }
 
 }  // namespace loom

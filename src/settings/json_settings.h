@@ -9,7 +9,8 @@ namespace loom {
 
 /// Reads a JSON settings file: one object whose members are the keys. Nested
 /// objects give keys joined with "."; arrays and nulls are skipped; numbers and
-/// booleans are read as their text. Errors read "json: line N: <reason>".
+/// booleans are read as their text; objects and arrays nest at most
+/// kSettingsMaxDepth deep. Errors read "json: line N: <reason>".
 Expected<SettingsMap> ParseJsonSettings(std::string_view text);
 
 }  // namespace loom

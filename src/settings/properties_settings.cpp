@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings_collector.h"
+#include "settings/settings_limits.h"
 #include "settings/settings_text.h"
 
 namespace loom {
@@ -101,7 +103,7 @@ bool Unescape(std::string_view text, std::string& out) {
 }  // namespace
 
 Expected<SettingsMap> ParsePropertiesSettings(std::string_view text) {
-  SettingsMap out;
+  SettingsCollector out;
   for (const LogicalLine& line : JoinContinuations(text)) {
     std::string_view rest = line.text;
     size_t key_end = 0;
@@ -121,11 +123,12 @@ Expected<SettingsMap> ParsePropertiesSettings(std::string_view text) {
     std::string key;
     std::string value;
     if (!Unescape(raw_key, key) || !Unescape(rest, value)) {
-      return Unexpected("properties: line " + std::to_string(line.number) + ": malformed \\uXXXX escape");
+      return Unexpected(SettingsLineError("properties", line.number, "malformed \\uXXXX escape"));
     }
-    out.insert_or_assign(FoldSettingsKey(key), std::move(value));
+    auto put = out.Put(FoldSettingsKey(key), std::move(value));
+    if (!put) return Unexpected(SettingsLineError("properties", line.number, put.error().message));
   }
-  return out;
+  return std::move(out).Take();
 }
 
 }  // namespace loom

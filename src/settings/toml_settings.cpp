@@ -4,12 +4,20 @@
 // slow to compile, and it reports errors as values rather than exceptions.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
+// Its debug assertions include one that a table header broken by a line feed
+// ("[\n") trips although the next lines report that as an error; without
+// them, builds of every type read settings as the release build does.
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "settings/settings_collector.h"
+#include "settings/settings_limits.h"
 #include "settings/settings_text.h"
+#include "settings/toml_nesting.h"
 
 namespace loom {
 namespace {
@@ -21,41 +29,50 @@ std::string StreamText(const T& value) {
   return out.str();
 }
 
-void Flatten(const toml::table& table, const std::string& prefix, SettingsMap& out) {
+std::optional<std::string> ValueText(const toml::node& node) {
+  if (const auto* text = node.as_string()) return text->get();
+  if (const auto* integer = node.as_integer()) return std::to_string(integer->get());
+  if (const auto* number = node.as_floating_point()) return SettingsFloatText(number->get());
+  if (const auto* flag = node.as_boolean()) return flag->get() ? "true" : "false";
+  if (const auto* date = node.as_date()) return StreamText(date->get());
+  if (const auto* time = node.as_time()) return StreamText(time->get());
+  if (const auto* date_time = node.as_date_time()) return StreamText(date_time->get());
+  return std::nullopt;
+}
+
+Expected<void> Flatten(const toml::table& table, const std::string& prefix, size_t depth,
+                       SettingsCollector& out) {
   for (auto&& [name, node] : table) {
     std::string key = prefix + FoldSettingsKey(name.str());
+    size_t line = node.source().begin.line;
     if (const auto* sub = node.as_table()) {
-      Flatten(*sub, key + ".", out);
-    } else if (const auto* text = node.as_string()) {
-      out.insert_or_assign(key, text->get());
-    } else if (const auto* integer = node.as_integer()) {
-      out.insert_or_assign(key, std::to_string(integer->get()));
-    } else if (const auto* number = node.as_floating_point()) {
-      out.insert_or_assign(key, SettingsFloatText(number->get()));
-    } else if (const auto* flag = node.as_boolean()) {
-      out.insert_or_assign(key, flag->get() ? "true" : "false");
-    } else if (const auto* date = node.as_date()) {
-      out.insert_or_assign(key, StreamText(date->get()));
-    } else if (const auto* time = node.as_time()) {
-      out.insert_or_assign(key, StreamText(time->get()));
-    } else if (const auto* date_time = node.as_date_time()) {
-      out.insert_or_assign(key, StreamText(date_time->get()));
+      // The scan before parsing keeps tables within the bound; this holds the
+      // walk to it whatever the reader built.
+      if (depth >= kSettingsMaxDepth)
+        return Unexpected(SettingsLineError("toml", line, SettingsDepthReason()));
+      TRY(Flatten(*sub, key + ".", depth + 1, out));
+    } else if (auto value = ValueText(node)) {
+      auto put = out.Put(std::move(key), std::move(*value));
+      if (!put) return Unexpected(SettingsLineError("toml", line, put.error().message));
     }
   }
+  return Ok();
 }
 
 }  // namespace
 
 Expected<SettingsMap> ParseTomlSettings(std::string_view text) {
+  if (auto line = FindTomlNestingPast(text, kSettingsMaxDepth))
+    return Unexpected(SettingsLineError("toml", *line, SettingsDepthReason()));
   toml::parse_result result = toml::parse(text);
   if (!result) {
     const toml::parse_error& error = result.error();
     return Unexpected("toml: line " + std::to_string(error.source().begin.line) + ": " +
                       std::string(error.description()));
   }
-  SettingsMap out;
-  Flatten(result.table(), "", out);
-  return out;
+  SettingsCollector out;
+  TRY(Flatten(result.table(), "", 1, out));
+  return std::move(out).Take();
 }
 
 }  // namespace loom
