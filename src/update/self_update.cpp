@@ -7,7 +7,7 @@
 #include "update/https_client.h"
 #include "update/replace_executable.h"
 #include "update/semver.h"
-#include "update/sha256.h"
+#include "util/sha256.h"
 
 #ifndef LOOM_UPDATE_BASE_URL
 #define LOOM_UPDATE_BASE_URL "https://downloads.payloom.io"
