@@ -44,7 +44,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
       out << status::kSkipProjectApply << path << '\n';
       continue;
     }
-    Expected<std::string> bytes = ReadWholeFile(path);
+    Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // The lines so far are shown before waiting on the network.
     run.Flush();

@@ -47,7 +47,8 @@ Expected<void> RunClean(CommandRun& run) {
   out << status::kCleaning;
   Initialise();
   for (const std::string& path : flags::files) {
-    auto bytes = ReadWholeFile(path);
+    // A pipe can be cleaned for display; it cannot be backed up and rewritten.
+    auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     auto info = GetInfo(*bytes);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);

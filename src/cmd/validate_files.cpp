@@ -15,9 +15,12 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version
   std::ostream& out = run.Out();
   out << status::kValidating;
   Initialise();
+  // A pipe is read once only: it can stand for a file that is validated, not
+  // for one that is read again to be sent.
+  const ReadLimits& limits = project_paths == nullptr ? kDocumentOrPipe : kDocumentFile;
   bool all_valid = true;
   for (const std::string& path : flags::files) {
-    auto bytes = ReadWholeFile(path);
+    auto bytes = ReadWholeFile(path, limits);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // One parse serves the header read and the validation.
     JsonDocument document(*bytes);

@@ -14,7 +14,8 @@ namespace loom {
 /// (skip, OK, or FAIL with one line per problem), validating against
 /// `version`. Returns whether every validated file passed, or the error of
 /// the first file that cannot be read or whose header does not decode.
-/// The paths of project documents are added to `project_paths` when given.
+/// The paths of project documents are added to `project_paths` when given;
+/// the files are then to be read again, so pipes are refused.
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version,
                                      std::set<std::string>* project_paths = nullptr);
 
