@@ -1,10 +1,10 @@
 #pragma once
 
 // Writing a whole file so that readers see either its old content or its new
-// content, never a mixture or a truncated file: the bytes go to a temporary
-// file in the same directory, are flushed to disk, and the temporary file is
-// then renamed over the target. On any failure the target is left as it was
-// and the temporary file is removed.
+// content, never a mixture or a truncated file: the bytes go to a new file in
+// the same directory (see util/staged_file.h), are flushed to disk, and that
+// file is then renamed into place. On any failure the target is left as it
+// was and the new file is removed.
 
 #include <sys/types.h>
 

@@ -234,6 +234,29 @@ TEST(CleanCommand, BadInputStopsTheRunWithItsCause) {
   }
 }
 
+// Names up to the longest the file system allows are cleaned in place: the
+// backup's name (the file's name and 15 bytes) is the longest written here.
+TEST(CleanCommand, OverwriteWritesTheLongestNames) {
+  for (size_t length : {229, 240}) {
+    TempDir dir;
+    const std::string name = std::string(length - 5, 'p') + ".json";
+    dir.Write(name, kDirtyPolicy);
+    ProcessResult r = Loom(dir, {"clean", "-o", "-f", name});
+    ASSERT_EQ(r.status, 0) << length << ": " << r.err;
+    std::smatch m;
+    const std::regex expected("Cleaning:\n\t\u274C  MODIFIED\t" + name + "\n\t   Saved backup file '(" +
+                              name +
+                              "\\.[0-9]+\\.bak)'\n"
+                              "\t   Saved config file '" +
+                              name + "'\n");
+    ASSERT_TRUE(std::regex_match(r.err, m, expected)) << r.err;
+    EXPECT_EQ(m[1].length(), static_cast<long>(length) + 15);
+    EXPECT_EQ(dir.Read(m[1].str()), kDirtyPolicy);
+    EXPECT_EQ(dir.Read(name), kCleanedPolicyPretty);
+    EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{name, m[1].str()}));
+  }
+}
+
 // A rewrite that fails part way (here: beyond the file size limit) leaves
 // the original byte for byte and no temporary file; the backup was written
 // first and stays.

@@ -90,5 +90,19 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(dir.Read("a.json"), "old content");
 }
 
+// The temporary file's name must fit wherever the final name fits, up to
+// the longest name the file system allows.
+TEST(ReplaceFile, WritesNamesUpToTheLongestAllowed) {
+  for (size_t length : {229, 240, 250, 255}) {
+    test::TempDir dir;
+    const std::string name(length, 'n');
+    const std::string path = (dir.path() / name).string();
+    auto result = ReplaceFile(path, "content", 0600);
+    ASSERT_TRUE(result) << length << ": " << result.error().message;
+    EXPECT_EQ(dir.Read(name), "content");
+    EXPECT_EQ(Listing(dir.path()), std::set<std::string>{name});
+  }
+}
+
 }  // namespace
 }  // namespace loom
