@@ -38,4 +38,18 @@ Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode
   return staged.ReplaceInto(destination);
 }
 
+Expected<std::string> WriteNewFile(const CandidateName& candidate, std::string_view bytes, mode_t mode) {
+  const std::string first = candidate(0);
+  TRY_ASSIGN(StagedFile staged, StagedFile::Beside(first, first));
+  TRY(staged.Finish(bytes, mode));
+  // The file is complete before it takes a name, so no name ever shows a
+  // partial file.
+  for (int attempt = 0; attempt < kMaxNewFileCandidates; ++attempt) {
+    std::string name = attempt == 0 ? first : candidate(attempt);
+    TRY_ASSIGN(bool published, staged.PublishAs(name));
+    if (published) return name;
+  }
+  return Unexpected(OsErrorText("create", first, EEXIST));
+}
+
 }  // namespace loom

@@ -163,6 +163,23 @@ Expected<void> StagedFile::ReplaceInto(const std::string& destination) {
   return Ok();
 }
 
+Expected<bool> StagedFile::PublishAs(const std::string& destination) {
+  if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) return Failure("rename", errno);
+    // Some file systems cannot rename without replacing; a second hard link
+    // refuses a taken name in the same way.
+    if (::link(path_.c_str(), destination.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      return Failure("link", errno);
+    }
+    ::unlink(path_.c_str());
+  }
+  path_.clear();
+  SyncDirectoryOf(destination);
+  return true;
+}
+
 void SyncDirectoryOf(const std::string& path) {
   int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

@@ -48,6 +48,10 @@ class StagedFile {
   /// Renames the file over `destination`, replacing what is there.
   Expected<void> ReplaceInto(const std::string& destination);
 
+  /// Renames the file to `destination` unless something (a dangling link
+  /// included) already has that name; false when it has, and the file stays.
+  Expected<bool> PublishAs(const std::string& destination);
+
   /// The file's current name.
   const std::string& path() const { return path_; }
 

@@ -104,5 +104,39 @@ TEST(ReplaceFile, WritesNamesUpToTheLongestAllowed) {
   }
 }
 
+TEST(WriteNewFile, TakesTheFirstFreeNameAndReplacesNothing) {
+  test::TempDir dir;
+  dir.Write("a.0", "first");
+  fs::create_symlink("a.0", dir.path() / "a.1");
+  fs::create_symlink("nowhere", dir.path() / "a.2");
+  auto name = [&dir](int attempt) { return (dir.path() / ("a." + std::to_string(attempt))).string(); };
+
+  auto written = WriteNewFile(name, "fourth", 0640);
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ(*written, name(3));
+  EXPECT_EQ(dir.Read("a.3"), "fourth");
+  EXPECT_EQ(ModeOf(name(3)), 0640u);
+  EXPECT_EQ(dir.Read("a.0"), "first");
+  EXPECT_EQ(fs::read_symlink(dir.path() / "a.2"), "nowhere");
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"a.0", "a.1", "a.2", "a.3"}));
+}
+
+TEST(WriteNewFile, GivesUpWhenEveryNameIsTakenAndLeavesNothingBehind) {
+  test::TempDir dir;
+  const std::string taken = dir.Write("taken", "kept").string();
+  int attempts = 0;
+  auto written = WriteNewFile(
+      [&](int) {
+        ++attempts;
+        return taken;
+      },
+      "new", 0600);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "create " + taken + ": file exists");
+  EXPECT_EQ(attempts, kMaxNewFileCandidates);
+  EXPECT_EQ(dir.Read("taken"), "kept");
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"taken"});
+}
+
 }  // namespace
 }  // namespace loom

@@ -73,5 +73,31 @@ TEST(StagedFile, AtReportsWhatItCannotClearAway) {
   EXPECT_EQ(staged.error().message, "remove " + path + ": is a directory");
 }
 
+// A taken name, a dangling link included, is left alone and the new file kept
+// for another name.
+TEST(StagedFile, PublishAsNeverReplaces) {
+  test::TempDir dir;
+  dir.Write("taken", "earlier");
+  fs::create_symlink("nowhere", dir.path() / "dangling");
+  auto staged = StagedFile::Beside((dir.path() / "taken").string(), "taken");
+  ASSERT_TRUE(staged);
+  ASSERT_TRUE(staged->Finish("later", 0640));
+
+  for (const char* name : {"taken", "dangling"}) {
+    auto published = staged->PublishAs((dir.path() / name).string());
+    ASSERT_TRUE(published) << published.error().message;
+    EXPECT_FALSE(*published) << name;
+  }
+  EXPECT_EQ(dir.Read("taken"), "earlier");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling"));
+
+  auto published = staged->PublishAs((dir.path() / "free").string());
+  ASSERT_TRUE(published) << published.error().message;
+  EXPECT_TRUE(*published);
+  EXPECT_EQ(dir.Read("free"), "later");
+  EXPECT_EQ(fs::status(dir.path() / "free").permissions(), fs::perms(0640));
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"dangling", "free", "taken"}));
+}
+
 }  // namespace
 }  // namespace loom
