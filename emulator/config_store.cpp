@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "util/file_io.h"
+#include "util/replace_file.h"
 
 namespace loom::emulator {
 namespace {
@@ -18,18 +19,6 @@ namespace {
 // flag), then those four texts back to back.
 constexpr std::string_view kMagic = "loom-emulator-store 1\n";
 constexpr const char* kFileName = "configurations.store";
-
-Expected<void> WriteAll(int fd, std::string_view data, const std::string& path) {
-  while (!data.empty()) {
-    ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return Unexpected(OsErrorText("write", path, errno));
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return Ok();
-}
 
 Expected<std::vector<StoredConfiguration>> Parse(std::string_view text, const std::string& path) {
   auto damaged = [&path] { return Unexpected("store file " + path + " is damaged"); };
@@ -137,19 +126,9 @@ Expected<void> ConfigStore::Save() const {
     text += item.Document;
   }
   // Written beside the file and renamed over it, so that a crash leaves
-  // either the old or the new contents.
-  std::string temp_path = file_path_ + ".tmp";
-  ::unlink(temp_path.c_str());
-  int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return Unexpected(OsErrorText("open", temp_path, errno));
-  Expected<void> written = WriteAll(fd, text, temp_path);
-  if (written && ::fsync(fd) != 0) written = Unexpected(OsErrorText("fsync", temp_path, errno));
-  ::close(fd);
-  if (written && ::rename(temp_path.c_str(), file_path_.c_str()) != 0) {
-    written = Unexpected(OsErrorText("rename", temp_path, errno));
-  }
-  if (!written) ::unlink(temp_path.c_str());
-  return written;
+  // either the old or the new contents; private, since stored connector
+  // documents hold payment credentials.
+  return ReplaceFile(file_path_, text, 0600);
 }
 
 }  // namespace loom::emulator

@@ -1,6 +1,5 @@
 #include "cmd/apply.h"
 
-#include <set>
 #include <string>
 
 #include "client/details.h"
@@ -10,6 +9,7 @@
 #include "cmd/status_lines.h"
 #include "cmd/validate_files.h"
 #include "util/file_io.h"
+#include "util/sha256.h"
 
 namespace loom {
 namespace {
@@ -29,8 +29,8 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   TRY(SelectFiles(run));
 
   // First phase: nothing is sent unless every file is valid.
-  std::set<std::string> project_paths;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, kApplyVersion, &project_paths));
+  ValidatedFiles validated;
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, kApplyVersion, &validated));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
 
   // Second phase: one call per file, in order, until the first failure.
@@ -39,13 +39,19 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   out << status::kApplying;
   run.Flush();
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(New()));
-  for (const std::string& path : flags::files) {
-    if (project_paths.count(path) != 0) {
+  for (size_t i = 0; i < flags::files.size(); ++i) {
+    const std::string& path = flags::files[i];
+    if (validated.project_paths.count(path) != 0) {
       out << status::kSkipProjectApply << path << '\n';
       continue;
     }
-    Expected<std::string> bytes = ReadWholeFile(path);
+    Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+    // Only the bytes that were validated may be sent: a file edited since
+    // then has not been checked.
+    if (Sha256Hex(*bytes) != validated.digests[i]) {
+      return Unexpected(ApplyError(path, "file changed after it was validated"));
+    }
     // The lines so far are shown before waiting on the network.
     run.Flush();
     Expected<ConfigurationResult> result = service->ConfigurationApply(*bytes);

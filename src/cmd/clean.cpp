@@ -24,13 +24,23 @@ namespace {
 Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_view original,
                          std::string_view cleaned) {
   std::ostream& out = run.Out();
-  const std::string backup = path + "." + std::to_string(std::time(nullptr)) + ".bak";
+  const std::string stem = path + "." + std::to_string(std::time(nullptr));
+  // An earlier backup of the same second may hold the only copy of an
+  // earlier original: it is never replaced, the next free number is taken.
+  auto backup_name = [&stem](int attempt) {
+    return attempt == 0 ? stem + ".bak" : stem + "." + std::to_string(attempt) + ".bak";
+  };
   auto mode = PermissionBits(path);
-  if (!mode)
-    return Unexpected("failed to write backup file:'" + backup + "' error:'" + mode.error().message + "'");
-  if (auto saved = ReplaceFile(backup, original, *mode, ReplaceTarget::kEntry); !saved) {
-    return Unexpected("failed to write backup file:'" + backup + "' error:'" + saved.error().message + "'");
+  if (!mode) {
+    return Unexpected("failed to write backup file:'" + backup_name(0) + "' error:'" + mode.error().message +
+                      "'");
   }
+  auto saved_backup = WriteNewFile(backup_name, original, *mode);
+  if (!saved_backup) {
+    return Unexpected("failed to write backup file:'" + backup_name(0) + "' error:'" +
+                      saved_backup.error().message + "'");
+  }
+  const std::string& backup = *saved_backup;
   out << status::kSavedBackup << '\'' << backup << "'\n";
   if (auto saved = ReplaceFile(path, cleaned, *mode, ReplaceTarget::kFollowLink); !saved) {
     return Unexpected("failed to overwrite config file:'" + path + "' error:'" + saved.error().message + "'");
@@ -47,7 +57,8 @@ Expected<void> RunClean(CommandRun& run) {
   out << status::kCleaning;
   Initialise();
   for (const std::string& path : flags::files) {
-    auto bytes = ReadWholeFile(path);
+    // A pipe can be cleaned for display; it cannot be backed up and rewritten.
+    auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     auto info = GetInfo(*bytes);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);

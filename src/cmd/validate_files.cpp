@@ -7,17 +7,20 @@
 #include "configuration/utils/validate.h"
 #include "json/document.h"
 #include "util/file_io.h"
+#include "util/sha256.h"
 
 namespace loom {
 
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version,
-                                     std::set<std::string>* project_paths) {
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version, ValidatedFiles* validated) {
   std::ostream& out = run.Out();
   out << status::kValidating;
   Initialise();
+  // A pipe is read once only: it can stand for a file that is validated, not
+  // for one that is read again to be sent.
+  const ReadLimits& limits = validated == nullptr ? kDocumentOrPipe : kDocumentFile;
   bool all_valid = true;
   for (const std::string& path : flags::files) {
-    auto bytes = ReadWholeFile(path);
+    auto bytes = ReadWholeFile(path, limits);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // One parse serves the header read and the validation.
     JsonDocument document(*bytes);
@@ -25,9 +28,14 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
     if (info->Kind == "Project") {
       out << status::kSkipProject << path << '\n';
-      if (project_paths != nullptr) project_paths->insert(path);
+      if (validated != nullptr) {
+        validated->project_paths.insert(path);
+        validated->digests.emplace_back();
+      }
       continue;
     }
+    // Only a digest is kept, so that memory stays small however many files there are.
+    if (validated != nullptr) validated->digests.push_back(Sha256Hex(*bytes));
     ValidationResult problems = Validate(document, version);
     if (problems.empty()) {
       out << status::kOk << path << '\n';

@@ -4,18 +4,28 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cmd/command_run.h"
 #include "util/expected.h"
 
 namespace loom {
 
+/// What the validation pass learnt of the files, for a pass that sends them afterwards.
+struct ValidatedFiles {
+  /// The paths of project documents.
+  std::set<std::string> project_paths;
+  /// The SHA-256 of the bytes validated, one per entry of `flags::files` ("" for a project document).
+  std::vector<std::string> digests;
+};
+
 /// Prints "Validating:" and one status line per file of `flags::files`
 /// (skip, OK, or FAIL with one line per problem), validating against
 /// `version`. Returns whether every validated file passed, or the error of
 /// the first file that cannot be read or whose header does not decode.
-/// The paths of project documents are added to `project_paths` when given.
+/// With `validated`, what a later pass needs is recorded there; the files
+/// are then to be read again, so pipes are refused.
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version,
-                                     std::set<std::string>* project_paths = nullptr);
+                                     ValidatedFiles* validated = nullptr);
 
 }  // namespace loom

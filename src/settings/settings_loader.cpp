@@ -1,17 +1,14 @@
 #include "settings/settings_loader.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "settings/settings_format.h"
 #include "util/expected.h"
+#include "util/file_io.h"
 
 namespace loom {
 namespace {
@@ -22,13 +19,6 @@ std::string CleanPath(const std::string& path) {
   std::string out = std::filesystem::path(path).lexically_normal().string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
-}
-
-// System error texts as the messages show them: "no such file or directory".
-std::string ErrnoText(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -49,32 +39,12 @@ std::string FindSettingsFile(const SettingsSources& sources) {
   return "";
 }
 
-Expected<std::string> ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Unexpected("open " + path + ": " + ErrnoText(errno));
-  std::string content;
-  char buf[8192];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      return Unexpected("read " + path + ": " + ErrnoText(error));
-    }
-    if (n == 0) break;
-    content.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return content;
-}
-
 Expected<SettingsMap> ReadSettingsFile(const std::string& path) {
   std::string_view type = SettingsType(path);
   // The type is checked before the file is opened, so an unsupported name is
   // reported as such even when the file is missing.
   if (!IsSupportedSettingsType(type)) return Unexpected(UnsupportedSettingsType(type));
-  TRY_ASSIGN(std::string text, ReadWholeFile(path));
+  TRY_ASSIGN(std::string text, ReadWholeFile(path, kSettingsFile));
   return ParseSettings(type, text);
 }
 

@@ -18,7 +18,8 @@ using RenameFunction =
 /// The file system's own rename.
 Expected<void> RenamePath(const std::filesystem::path& from, const std::filesystem::path& to);
 
-/// Replaces the file at `executable` with `bytes`, mode 0755.
+/// Replaces the file at `executable` with `bytes`, mode 0755, written first
+/// to ".<name>.new" beside it (created afresh, never through a planted link).
 Expected<void> ReplaceExecutable(const std::filesystem::path& executable, std::string_view bytes);
 
 /// As above, renaming with `rename`, so that a failed step can be brought about on purpose.

@@ -7,8 +7,8 @@
 #include "update/https_client.h"
 #include "update/replace_executable.h"
 #include "update/semver.h"
-#include "update/sha256.h"
 #include "util/build_info.h"
+#include "util/sha256.h"
 
 namespace loom {
 namespace {

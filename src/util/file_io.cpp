@@ -9,6 +9,35 @@
 #include <cstring>
 
 namespace loom {
+namespace {
+
+// Closes the descriptor on every way out of the reader.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Why a file of `mode` is not read, or "" when it may be.
+std::string Refusal(const std::string& path, mode_t mode, const ReadLimits& limits) {
+  if (S_ISREG(mode) || (S_ISFIFO(mode) && limits.accept_pipe)) return "";
+  if (S_ISDIR(mode)) return OsErrorText("read", path, EISDIR);
+  return "read " + path + ": not a regular file";
+}
+
+std::string TooLarge(const std::string& path, const ReadLimits& limits) {
+  return "read " + path + ": file exceeds the limit of " + SizeText(limits.max_bytes);
+}
+
+}  // namespace
 
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value) {
   std::string reason = std::strerror(errno_value);
@@ -16,25 +45,51 @@ std::string OsErrorText(std::string_view op, std::string_view path, int errno_va
   return std::string(op) + " " + std::string(path) + ": " + reason;
 }
 
-Expected<std::string> ReadWholeFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Unexpected(OsErrorText("open", path, errno));
-  std::string data;
+std::string SizeText(size_t bytes) {
+  constexpr size_t kKiB = 1024;
+  constexpr size_t kMiB = kKiB * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits) {
+  // A device is refused before it is opened: opening one can have effects of
+  // its own. A pipe that is accepted is opened so as to wait for its writer;
+  // anything else is opened without waiting, so that a pipe or device
+  // swapped in after this look cannot hold the reader up.
   struct stat st {};
-  if (fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  bool wait_for_writer = false;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
+    wait_for_writer = S_ISFIFO(st.st_mode);
+  }
+  FileDescriptor fd(
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK)));
+  if (fd.get() < 0) return Unexpected(OsErrorText("open", path, errno));
+  // What was opened is what counts.
+  if (::fstat(fd.get(), &st) != 0) return Unexpected(OsErrorText("stat", path, errno));
+  if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
+  if (!wait_for_writer) (void)::fcntl(fd.get(), F_SETFL, 0);
+  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limits.max_bytes) {
+    return Unexpected(TooLarge(path, limits));
+  }
+
+  std::string data;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   while (true) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
-      return Unexpected(OsErrorText("read", path, err));
+      return Unexpected(OsErrorText("read", path, errno));
     }
     if (n == 0) break;
+    // The size seen before reading proves nothing for a pipe or a file that
+    // grows while it is read; the count read is what is bounded.
+    if (static_cast<size_t>(n) > limits.max_bytes - data.size()) return Unexpected(TooLarge(path, limits));
     data.append(buf, static_cast<size_t>(n));
   }
-  close(fd);
   return data;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 // File reading with the system's error texts in the form loom prints them:
-// "open /x/a.json: no such file or directory".
+// "open /x/a.json: no such file or directory". Every whole file loom reads
+// comes through ReadWholeFile, which bounds what it will take: a device such
+// as /dev/zero, or a file of gigabytes, is refused instead of read until
+// memory runs out.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,10 +14,37 @@
 
 namespace loom {
 
+/// What a reader accepts as a whole file.
+struct ReadLimits {
+  /// Files longer than this many bytes are refused.
+  size_t max_bytes;
+  /// Whether a pipe may stand in for a regular file; only for callers that
+  /// read the file once, since a pipe's content is gone after one read.
+  bool accept_pipe = false;
+};
+
+/// The largest configuration document loom reads.
+inline constexpr size_t kMaxDocumentBytes = size_t{64} << 20;
+
+/// A configuration document read by a command that reads each file once.
+inline constexpr ReadLimits kDocumentOrPipe{kMaxDocumentBytes, true};
+
+/// A configuration document read more than once, or rewritten in place.
+inline constexpr ReadLimits kDocumentFile{kMaxDocumentBytes, false};
+
+/// A settings file; it holds three short values, so anything larger is a mistake.
+inline constexpr ReadLimits kSettingsFile{size_t{1} << 20, true};
+
 /// "<op> <path>: <reason>", the reason being the system's text for `errno_value` in lower case.
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value);
 
-/// Reads the whole file at `path`.
-Expected<std::string> ReadWholeFile(const std::string& path);
+/// "64 MiB", "1 KiB" or "10 bytes": a size limit as messages show it.
+std::string SizeText(size_t bytes);
+
+/// Reads the whole file at `path`. Anything but a regular file (or a pipe,
+/// when `limits` allow one) is refused with "read <path>: not a regular file",
+/// a directory with "read <path>: is a directory", and a file longer than the
+/// limit with "read <path>: file exceeds the limit of <size>".
+Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits = kDocumentFile);
 
 }  // namespace loom

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -231,6 +232,66 @@ TEST(CleanCommand, BadInputStopsTheRunWithItsCause) {
     const bool first_cleaned = c.flags.empty();
     EXPECT_EQ(dir.Read("1.json"), first_cleaned ? kCleanedPolicyPretty : kDirtyPolicy);
     EXPECT_EQ(Listing(dir.path()).size(), first_cleaned ? 4u : 3u);
+  }
+}
+
+// A backup is never replaced: an earlier one of the same second may hold the
+// only copy of an earlier original. The next free number is taken, and the
+// Saved line names the file actually written.
+TEST(CleanCommand, OverwriteNeverReplacesAnEarlierBackup) {
+  TempDir dir;
+  dir.Write("policy.json", kDirtyPolicy);
+  // Every name the run could pick first or second is taken.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now - 1; second <= now + 60; ++second) {
+    const std::string stem = "policy.json." + std::to_string(second);
+    dir.Write(stem + ".bak", "earlier original");
+    fs::create_symlink("nowhere", dir.path() / (stem + ".1.bak"));
+  }
+  const std::set<std::string> before = Listing(dir.path());
+
+  ProcessResult r = Loom(dir, {"clean", "-o", "-f", "policy.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::smatch m;
+  const std::regex expected(
+      "Cleaning:\n\t\u274C  MODIFIED\tpolicy\\.json\n"
+      "\t   Saved backup file '(policy\\.json\\.[0-9]+\\.2\\.bak)'\n"
+      "\t   Saved config file 'policy\\.json'\n");
+  ASSERT_TRUE(std::regex_match(r.err, m, expected)) << r.err;
+  EXPECT_EQ(dir.Read(m[1].str()), kDirtyPolicy);
+  EXPECT_EQ(dir.Read("policy.json"), kCleanedPolicyPretty);
+  for (const std::string& name : before) {
+    if (name.ends_with(".1.bak")) {
+      EXPECT_EQ(fs::read_symlink(dir.path() / name), "nowhere") << name;
+    } else if (name.ends_with(".bak")) {
+      EXPECT_EQ(dir.Read(name), "earlier original") << name;
+    }
+  }
+  std::set<std::string> after = Listing(dir.path());
+  after.erase(m[1].str());
+  EXPECT_EQ(after, before);
+}
+
+// Names up to the longest the file system allows are cleaned in place: the
+// backup's name (the file's name and 15 bytes) is the longest written here.
+TEST(CleanCommand, OverwriteWritesTheLongestNames) {
+  for (size_t length : {229, 240}) {
+    TempDir dir;
+    const std::string name = std::string(length - 5, 'p') + ".json";
+    dir.Write(name, kDirtyPolicy);
+    ProcessResult r = Loom(dir, {"clean", "-o", "-f", name});
+    ASSERT_EQ(r.status, 0) << length << ": " << r.err;
+    std::smatch m;
+    const std::regex expected("Cleaning:\n\t\u274C  MODIFIED\t" + name + "\n\t   Saved backup file '(" +
+                              name +
+                              "\\.[0-9]+\\.bak)'\n"
+                              "\t   Saved config file '" +
+                              name + "'\n");
+    ASSERT_TRUE(std::regex_match(r.err, m, expected)) << r.err;
+    EXPECT_EQ(m[1].length(), static_cast<long>(length) + 15);
+    EXPECT_EQ(dir.Read(m[1].str()), kDirtyPolicy);
+    EXPECT_EQ(dir.Read(name), kCleanedPolicyPretty);
+    EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{name, m[1].str()}));
   }
 }
 

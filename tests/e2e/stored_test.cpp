@@ -302,6 +302,22 @@ TEST_F(StoredTest, BackupStopsAtAnItemThatIsNotJsonKeepingWhatItWrote) {
   EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
 }
 
+// IDs up to the longest file name the file system allows (with ".json") are
+// written; the temporary file must fit wherever the file's own name fits.
+TEST_F(StoredTest, BackupWritesIDsOfTheLongestFileNames) {
+  const std::string id_239(239, 'i');
+  const std::string id_250(250, 'j');
+  StartEmulator({{"Connector", id_239, "", false, R"({"a":1})"}, {"Connector", id_250, "", false, "[]"}});
+  ProcessResult result = Loom({"backup"});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+  EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/" + id_239 + ".json",
+                                                 "Connector/" + id_250 + ".json"}));
+  EXPECT_EQ(*ReadWholeFile(backup / "Connector" / (id_239 + ".json")), "{\n  \"a\": 1\n}");
+  EXPECT_EQ(*ReadWholeFile(backup / "Connector" / (id_250 + ".json")), "[]");
+}
+
 TEST_F(StoredTest, BackupRefusesKindsAndIDsThatAreNotOnePlainName) {
   struct Case {
     std::string kind;

@@ -79,7 +79,10 @@ TEST(ConfigStore, SurvivesAReopenInPrivateFiles) {
   auto two = reopened->Get("PolicyFraud", "two");
   EXPECT_TRUE(two->Disabled);
   EXPECT_EQ(two->Description, "with\nline feed");
-  EXPECT_FALSE(std::filesystem::exists(reopened->file_path() + ".tmp"));
+  // Nothing but the store itself is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"configurations.store"});
 }
 
 TEST(ConfigStore, RefusesADamagedFile) {

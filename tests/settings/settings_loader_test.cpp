@@ -103,6 +103,19 @@ TEST_F(SettingsLoaderTest, ExplicitFileFailures) {
   }
 }
 
+// A settings file is small: a device or an outsized file is refused rather
+// than read until memory runs out.
+TEST_F(SettingsLoaderTest, ExplicitFileThatCannotBeBoundedIsRefused) {
+  std::filesystem::create_directories(Cwd());
+  std::filesystem::create_symlink("/dev/zero", Cwd() + "/zero.yaml");
+  Put("work/big.yaml", "accessToken: " + std::string(1 << 20, 'x') + "\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"zero.yaml", "Error using config file: read " + Cwd() + "/zero.yaml: not a regular file"},
+      {"big.yaml", "Error using config file: read " + Cwd() + "/big.yaml: file exceeds the limit of 1 MiB"},
+  };
+  for (const auto& [cfg_file, want] : cases) EXPECT_EQ(Load(cfg_file).message, want) << cfg_file;
+}
+
 TEST_F(SettingsLoaderTest, FoundFileThatDoesNotParseIsReported) {
   Put("work/.loom.yaml", "a: b\n c: d\n");
   SettingsLoad load = Load();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,33 @@ TEST_F(ReplaceExecutableTest, InstallsTheNewBytesExecutableAndCleansUp) {
   EXPECT_FALSE(fs::exists(old_path_));
 }
 
+// Whatever is left under the ".new" name, a link to another file included, is
+// cleared away: the other file is neither written nor made executable.
+TEST_F(ReplaceExecutableTest, NeverWritesThroughWhatIsLeftUnderTheNewName) {
+  const fs::path victim = dir_.Write("victim", "someone else's file");
+  fs::permissions(victim, fs::perms(0600));
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"link", [&] { fs::create_symlink(victim, new_path_); }},
+      {"dangling link", [&] { fs::create_symlink(dir_.path() / "nothing", new_path_); }},
+      {"stale file", [&] { dir_.Write(".loom.new", "half a program"); }},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("loom", "old program");
+    c.plant();
+    Expected<void> replaced = ReplaceExecutable(exe_, "new program");
+    ASSERT_TRUE(replaced) << c.what << ": " << replaced.error().message;
+    EXPECT_EQ(dir_.Read("loom"), "new program") << c.what;
+    EXPECT_EQ(Mode(exe_), 0755u);
+    EXPECT_EQ(dir_.Read("victim"), "someone else's file") << c.what;
+    EXPECT_EQ(Mode(victim), 0600u) << c.what;
+    EXPECT_FALSE(fs::exists(dir_.path() / "nothing")) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(new_path_))) << c.what;
+  }
+}
+
 TEST_F(ReplaceExecutableTest, LeavesTheExecutableWhenItCannotBeMovedAside) {
   // A non-empty directory holds the old copy's name and cannot be removed.
   dir_.Write(".loom.old/keep", "x");
@@ -58,7 +86,7 @@ TEST_F(ReplaceExecutableTest, LeavesTheExecutableWhenItCannotBeMovedAside) {
   EXPECT_EQ(replaced.error().message,
             "rename " + exe_.string() + " " + old_path_.string() + ": is a directory");
   EXPECT_EQ(dir_.Read("loom"), "old program");
-  EXPECT_EQ(dir_.Read(".loom.new"), "new program");
+  EXPECT_FALSE(fs::exists(new_path_));
 }
 
 TEST_F(ReplaceExecutableTest, ReportsAWriteFailureBeforeTouchingAnything) {
@@ -91,6 +119,7 @@ TEST_F(ReplaceExecutableTest, PutsTheOldExecutableBackWhenTheNewOneCannotBeMoved
   EXPECT_EQ(dir_.Read("loom"), "old program");
   EXPECT_EQ(Mode(exe_), 0755u);
   EXPECT_FALSE(fs::exists(old_path_));
+  EXPECT_FALSE(fs::exists(new_path_));
 }
 
 TEST_F(ReplaceExecutableTest, ReportsTheFailedInstallEvenWhenPuttingBackFails) {

@@ -11,7 +11,7 @@
 
 #include "support/temp_dir.h"
 #include "update/https_test_server.h"
-#include "update/sha256.h"
+#include "util/sha256.h"
 
 namespace loom {
 namespace {

@@ -90,5 +90,53 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(dir.Read("a.json"), "old content");
 }
 
+// The temporary file's name must fit wherever the final name fits, up to
+// the longest name the file system allows.
+TEST(ReplaceFile, WritesNamesUpToTheLongestAllowed) {
+  for (size_t length : {229, 240, 250, 255}) {
+    test::TempDir dir;
+    const std::string name(length, 'n');
+    const std::string path = (dir.path() / name).string();
+    auto result = ReplaceFile(path, "content", 0600);
+    ASSERT_TRUE(result) << length << ": " << result.error().message;
+    EXPECT_EQ(dir.Read(name), "content");
+    EXPECT_EQ(Listing(dir.path()), std::set<std::string>{name});
+  }
+}
+
+TEST(WriteNewFile, TakesTheFirstFreeNameAndReplacesNothing) {
+  test::TempDir dir;
+  dir.Write("a.0", "first");
+  fs::create_symlink("a.0", dir.path() / "a.1");
+  fs::create_symlink("nowhere", dir.path() / "a.2");
+  auto name = [&dir](int attempt) { return (dir.path() / ("a." + std::to_string(attempt))).string(); };
+
+  auto written = WriteNewFile(name, "fourth", 0640);
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ(*written, name(3));
+  EXPECT_EQ(dir.Read("a.3"), "fourth");
+  EXPECT_EQ(ModeOf(name(3)), 0640u);
+  EXPECT_EQ(dir.Read("a.0"), "first");
+  EXPECT_EQ(fs::read_symlink(dir.path() / "a.2"), "nowhere");
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"a.0", "a.1", "a.2", "a.3"}));
+}
+
+TEST(WriteNewFile, GivesUpWhenEveryNameIsTakenAndLeavesNothingBehind) {
+  test::TempDir dir;
+  const std::string taken = dir.Write("taken", "kept").string();
+  int attempts = 0;
+  auto written = WriteNewFile(
+      [&](int) {
+        ++attempts;
+        return taken;
+      },
+      "new", 0600);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "create " + taken + ": file exists");
+  EXPECT_EQ(attempts, kMaxNewFileCandidates);
+  EXPECT_EQ(dir.Read("taken"), "kept");
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"taken"});
+}
+
 }  // namespace
 }  // namespace loom

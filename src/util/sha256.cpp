@@ -1,4 +1,4 @@
-#include "update/sha256.h"
+#include "util/sha256.h"
 
 #include <array>
 #include <cstdint>

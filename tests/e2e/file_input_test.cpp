@@ -1,0 +1,129 @@
+// What validate, clean and apply read, run as a user would: a device, a
+// link to one or an outsized file is refused with the reason on the file's
+// error line, instead of being read until memory runs out; a pipe is read
+// where the command reads its files once.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace loom {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPolicy[] = R"({"kind":"PolicyChargeExpiry","metadata":{"name":"expiry"},"specVersion":"v1",)"
+                           R"("selector":{"priority":1},"spec":{"timeout":5,"attempts":2}})";
+
+constexpr char kCleanedPolicy[] =
+    R"({"kind":"PolicyChargeExpiry","metadata":{"projectId":"","name":"expiry","displayName":"",)"
+    R"("description":"","annotations":null,"labels":null,"disabled":false},"specVersion":"v1",)"
+    R"("selector":{"priority":1,"expressions":null},"spec":{"timeout":5,"attempts":2}})";
+
+// Runs loom in `dir` (also its home, so that no settings file is found) with
+// `input` on its standard input, which is a pipe. The address space is
+// bounded, so that a reader that does not stop fails instead of taking the
+// machine's memory.
+test::ProcessResult Loom(const test::TempDir& dir, const std::vector<std::string>& args,
+                         const std::string& input = "") {
+  std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=2147483648", "--", LOOM_BIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  test::ProcessOptions options;
+  options.cwd = dir.path().string();
+  options.clear_env = true;
+  options.env["HOME"] = dir.path().string();
+  options.input = input;
+  return test::RunProcess(argv, options);
+}
+
+struct InputCase {
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+TEST(FileInput, DevicesLinksAndOutsizedFilesAreRefusedPipesReadWhereReadOnce) {
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  test::TempDir dir;
+  fs::create_symlink("/dev/zero", dir.path() / "zero.json");
+  fs::create_symlink("/dev/zero", dir.path() / "zero.yaml");
+  fs::create_symlink("/dev/stdin", dir.path() / "piped.json");
+  dir.Write("policy.json", kPolicy);
+  // One byte over the limit, without taking the disk space.
+  fs::resize_file(dir.Write("big.json", ""), (std::uintmax_t{64} << 20) + 1);
+  const std::string ok = "\t\u2705  OK\t";
+  const std::string read_error = "Error: failed to read file: ";
+
+  const std::vector<InputCase> cases = {
+      {{"validate", "-f", "/dev/zero"},
+       "",
+       "",
+       "Validating:\n" + read_error + "/dev/zero error: read /dev/zero: not a regular file\n",
+       255},
+      {{"validate", "-f", "policy.json,zero.json"},
+       "",
+       "",
+       "Validating:\n" + ok + "policy.json\n" + read_error +
+           "zero.json error: read zero.json: not a regular file\n",
+       255},
+      {{"validate", "-f", "big.json"},
+       "",
+       "",
+       "Validating:\n" + read_error + "big.json error: read big.json: file exceeds the limit of 64 MiB\n",
+       255},
+      {{"clean", "-f", "zero.json"},
+       "",
+       "",
+       "Cleaning:\n" + read_error + "zero.json error: read zero.json: not a regular file\n",
+       255},
+      {{"apply", "-f", "zero.json"},
+       "",
+       "",
+       "Validating:\n" + read_error + "zero.json error: read zero.json: not a regular file\n",
+       255},
+      // A pipe is read by the commands that read each file once...
+      {{"validate", "-f", "/dev/stdin"}, kPolicy, "", "Validating:\n" + ok + "/dev/stdin\n", 0},
+      {{"clean", "--pretty=false", "-f", "/dev/stdin"},
+       kPolicy,
+       "",
+       "Cleaning:\n\t\u274C  MODIFIED\t/dev/stdin\n" + std::string(kCleanedPolicy) + "\n\n",
+       0},
+      // ...but not where it would be read again or written back.
+      // (An endpoint where nothing listens, so that nothing leaves the machine if a pipe were sent.)
+      {{"apply", "--api-host", "127.0.0.1:1", "-f", "/dev/stdin"},
+       kPolicy,
+       "",
+       "Validating:\n" + read_error + "/dev/stdin error: read /dev/stdin: not a regular file\n",
+       255},
+      // (Through a link of the test's own, so that a rewrite would stay in its folder.)
+      {{"clean", "-o", "-f", "piped.json"},
+       kPolicy,
+       "",
+       "Cleaning:\n" + read_error + "piped.json error: read piped.json: not a regular file\n",
+       255},
+      // The settings file is bounded too; the command goes on without it.
+      {{"validate", "--config-file", "zero.yaml", "-f", "policy.json"},
+       "",
+       "Error using config file: read " + (dir.path() / "zero.yaml").string() + ": not a regular file\n",
+       "Validating:\n" + ok + "policy.json\n",
+       0},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const test::ProcessResult r = Loom(dir, c.args, c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+}  // namespace
+}  // namespace loom
