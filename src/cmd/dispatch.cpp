@@ -68,6 +68,7 @@ int ReportUnknownCommand(const Command& root, const std::string& word) {
 }
 
 int ReportFailure(const Command& command, const Error& error) {
+  if (error.shown) return kFailureStatus;
   std::ostream& err = console::Stderr();
   err << "Error: " << error.message << "\n";
   if (!command.silence_usage) err << UsageText(command) << "\n";

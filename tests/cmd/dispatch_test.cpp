@@ -33,6 +33,12 @@ Expected<void> Echo(CommandRun& run) {
 
 Expected<void> Throw(CommandRun&) { throw std::runtime_error("boom"); }
 
+// Tells the user why it failed in a line of its own.
+Expected<void> FailShown(CommandRun& run) {
+  run.Out() << "Check failed.\n";
+  return Unexpected(ShownFailure("check failed"));
+}
+
 Expected<void> HelpThenFail(CommandRun& run) {
   run.PrintHelp();
   return Unexpected("required arguments not supplied");
@@ -52,6 +58,11 @@ Command MakeTree() {
       {.name = "echo", .use = "echo <words>", .short_text = "Echoes", .run = Echo},
       {.name = "throw", .use = "throw", .short_text = "Throws", .run = Throw},
       {.name = "needy", .use = "needy <kind>", .short_text = "Needs arguments", .run = HelpThenFail},
+      {.name = "shown",
+       .use = "shown",
+       .short_text = "Fails in its own words",
+       .run = FailShown,
+       .silence_usage = false},
       {.name = "help", .use = "help [command]", .short_text = "Help", .run = RunHelp},
   };
   LinkCommandTree(root);
@@ -183,6 +194,14 @@ TEST_F(DispatchTest, HelpPrintedByARunComesBeforeItsError) {
   const Outcome outcome = Run({"needy"});
   EXPECT_EQ(outcome.out, "settings read\n" + HelpText(Sub("needy")));
   EXPECT_EQ(outcome.err, "Error: required arguments not supplied\n");
+}
+
+TEST_F(DispatchTest, AFailureAlreadyShownGetsNoErrorLineOnlyTheStatus) {
+  const Outcome outcome = Run({"shown"});
+  EXPECT_EQ(outcome.out, "settings read\n");
+  // Neither the "Error:" line nor the usage text, although not silenced.
+  EXPECT_EQ(outcome.err, "Check failed.\n");
+  EXPECT_EQ(outcome.status, kFailureStatus);
 }
 
 }  // namespace
