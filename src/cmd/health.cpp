@@ -2,6 +2,7 @@
 
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "console/visible_text.h"
 
 namespace loom {
 namespace {
@@ -30,7 +31,7 @@ Expected<void> RunHealth(CommandRun& run) {
   // A check that fails makes the command fail, so that a script can rely on
   // it; the line printed says why, and no "Error:" line repeats it.
   if (echoed != kPingValue) {
-    out << "Invalid API ping response: " << echoed << '\n';
+    out << "Invalid API ping response: " << VisibleText(echoed) << '\n';
     return Unexpected(ShownFailure("invalid API ping response"));
   }
   // Whatever the reason the listing fails, the answer is the same: the

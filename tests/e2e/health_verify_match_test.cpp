@@ -23,6 +23,11 @@ TEST_F(HealthVerifyMatchTest, HealthReportsWhatTheEndpointAnswers) {
        {"--ping-reply", "health check"},
        kConnecting + "Invalid API ping response: health check\n",
        255},
+      // The platform's answer is shown, not sent to the terminal.
+      {"ping answered with control characters",
+       {"--ping-reply", "\x1b[2J\x1b]0;owned\x07"},
+       kConnecting + "Invalid API ping response: \\u001b[2J\\u001b]0;owned\\u0007\n",
+       255},
       // The ping passes; the test listing after it is refused.
       {"credentials refused by the listing",
        {"--fail-with", "Unauthenticated", "--fail-after", "1"},

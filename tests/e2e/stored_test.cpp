@@ -89,6 +89,18 @@ TEST_F(StoredTest, ListPrintsTheTableOnStandardOutput) {
        "+---+-----------+--------+----------+------------------------------+\n",
        "",
        0},
+      // The platform's text is shown with its controls spelled out, so that
+      // it cannot retitle, clear or overwrite the terminal.
+      {"control characters are shown, not sent",
+       {{"Connector", "\x1b]0;owned\x07", "\x1b[2J\rdone\xC2\x9B", false, "{}"}},
+       {"list"},
+       "+---+-----------+----------------------+----------+---------------------------+\n"
+       "| # |   KIND    |          ID          | DISABLED |        DESCRIPTION        |\n"
+       "+---+-----------+----------------------+----------+---------------------------+\n"
+       "| 1 | Connector | \\u001b]0;owned\\u0007 |          | \\u001b[2J\\u000ddone\\u009b |\n"
+       "+---+-----------+----------------------+----------+---------------------------+\n",
+       "",
+       0},
   };
   for (const ListCase& c : cases) {
     StartEmulator(c.items);
@@ -159,6 +171,14 @@ TEST_F(StoredTest, DeleteRemovesTheItemOrPassesOnThePlatformsMessage) {
   ProcessResult missing = Loom({"delete", "Connector", "card-a"});
   EXPECT_EQ(missing.err, "Error: no configuration of kind \"Connector\" with ID \"card-a\"\n");
   EXPECT_EQ(missing.status, 255);
+}
+
+TEST_F(StoredTest, PlatformMessagesInErrorsShowTheirControlCharacters) {
+  StartEmulator();
+  // The emulator's message names the ID asked for.
+  ProcessResult result = Loom({"delete", "Connector", "\x1b]0;owned\x07"});
+  EXPECT_EQ(result.err, "Error: no configuration of kind \"Connector\" with ID \"\\u001b]0;owned\\u0007\"\n");
+  EXPECT_EQ(result.status, 255);
 }
 
 // The backup directories in the working directory.
