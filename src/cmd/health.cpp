@@ -23,6 +23,9 @@ Expected<void> RunHealth(CommandRun& run) {
     run.PrintHelp();
     return Unexpected("no access token available");
   }
+  // Checked before the project ID is shown: what cannot be sent is not
+  // printed either.
+  TRY(details.Check());
   std::ostream& out = run.Out();
   out << "Connecting to project \"" << details.ProjectID << "\"\n";
   run.Flush();
