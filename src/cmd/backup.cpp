@@ -43,6 +43,11 @@ Expected<void> RunBackup(CommandRun& run) {
   if (!run.args.empty()) {
     if (IsProjectKind(run.args[0])) return Unexpected("cannot backup kind: Project configs");
     kind = run.args[0];
+    // The kind names the backup folder, as the platform's kinds and IDs name
+    // the folders and files inside it.
+    if (!IsPlainPathComponent(kind)) {
+      return Unexpected("cannot backup kind " + QuoteText(kind) + ": a kind must be a plain file name");
+    }
     directory += "-" + kind;
   }
   TRY(MakePrivateDirectories(directory));

@@ -355,5 +355,28 @@ TEST_F(StoredTest, BackupRefusesKindsAndIDsThatAreNotOnePlainName) {
   }
 }
 
+// The kind names the backup folder: like the platform's kinds and IDs, it
+// must be one plain name, or the backup would land outside the working
+// directory. Refused before anything is created or called.
+TEST_F(StoredTest, BackupRefusesAKindArgumentThatIsNotOnePlainName) {
+  host_ = ClosedHost();
+  const std::string rule = ": a kind must be a plain file name\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"x/../../escaped", R"(Error: cannot backup kind "x/../../escaped")" + rule},
+      {"a/b", R"(Error: cannot backup kind "a/b")" + rule},
+      {"a\\b", R"(Error: cannot backup kind "a\\b")" + rule},
+      {"..", R"(Error: cannot backup kind "..")" + rule},
+      {"", R"(Error: cannot backup kind "")" + rule},
+  };
+  for (const auto& [kind, err] : cases) {
+    ProcessResult result = Loom({"backup", kind});
+    EXPECT_EQ(result.out, "") << kind;
+    EXPECT_EQ(result.err, err) << kind;
+    EXPECT_EQ(result.status, 255) << kind;
+  }
+  EXPECT_TRUE(fs::is_empty(work_.path()));
+  EXPECT_FALSE(fs::exists(work_.path().parent_path().parent_path() / "escaped"));
+}
+
 }  // namespace
 }  // namespace loom::test
