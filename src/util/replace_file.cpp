@@ -120,6 +120,13 @@ Expected<mode_t> PermissionBits(const std::string& path) {
 
 Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode,
                            ReplaceTarget target) {
+  return ReplaceFileFrom(
+      path, [bytes](const FileSink& sink) { return sink(bytes); }, mode, target);
+}
+
+Expected<void> ReplaceFileFrom(const std::string& path,
+                               const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode,
+                               ReplaceTarget target) {
   std::string destination = path;
   struct stat existing {};
   bool exists = false;
@@ -132,7 +139,10 @@ Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode
   IgnoreFileSizeSignal ignore_size_signal;
   TemporaryFile temporary;
   if (!temporary.Create(destination)) return Unexpected(OsErrorText("open", path, errno));
-  if (!temporary.WriteAll(bytes)) return Unexpected(OsErrorText("write", path, errno));
+  TRY(produce([&](std::string_view bytes) -> Expected<void> {
+    if (!temporary.WriteAll(bytes)) return Unexpected(OsErrorText("write", path, errno));
+    return Ok();
+  }));
   if (::fchmod(temporary.fd(), mode & 0777) != 0) return Unexpected(OsErrorText("chmod", path, errno));
   // A file rewritten in place keeps its owner and group where the process may
   // give them; otherwise the new file belongs to the process, as any new file does.

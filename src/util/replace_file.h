@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ enum class ReplaceTarget {
 /// "<operation> <path>: <reason>" and name `path`, not the temporary file.
 Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode,
                            ReplaceTarget target = ReplaceTarget::kEntry);
+
+/// Receives the bytes of a file being written, piece by piece.
+using FileSink = std::function<Expected<void>(std::string_view)>;
+
+/// ReplaceFile for content that is produced while it is written, so that it
+/// never has to be held in memory whole: `produce` hands the bytes to the
+/// sink it is given. An error of `produce` (or of the sink it passes on)
+/// leaves the target as it was and is returned unchanged.
+Expected<void> ReplaceFileFrom(const std::string& path,
+                               const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode,
+                               ReplaceTarget target = ReplaceTarget::kEntry);
 
 /// The permission bits of the file at `path` (following links), for a file
 /// written in its place or next to it.

@@ -378,5 +378,25 @@ TEST_F(StoredTest, BackupRefusesAKindArgumentThatIsNotOnePlainName) {
   EXPECT_FALSE(fs::exists(work_.path().parent_path().parent_path() / "escaped"));
 }
 
+// Indentation grows with the square of the nesting depth: 12,000 bytes of
+// nested arrays would become a 72 MB file. Such a document is refused
+// before its file is created; what was written before it stays.
+TEST_F(StoredTest, BackupRefusesADocumentThatWouldExpandBeyondTheLimit) {
+  const std::string deep = std::string(6000, '[') + std::string(6000, ']');
+  StartEmulator({{"Connector", "a", "", false, "[1]"},
+                 {"Connector", "deep", "", false, deep},
+                 {"Connector", "z", "", false, "[2]"}});
+  ProcessResult result = Loom({"backup"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(
+      result.err,
+      "Error: cannot backup configuration of kind \"Connector\" with ID \"deep\": re-indented, the document "
+      "would take 72000000 bytes, more than the limit of 64 MiB\n");
+  EXPECT_EQ(result.status, 255);
+  const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+  EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
+  EXPECT_EQ(*ReadWholeFile(backup / "Connector/a.json"), "[\n  1\n]");
+}
+
 }  // namespace
 }  // namespace loom::test
