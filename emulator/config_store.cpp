@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cmd/quote.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
+#include "util/utf8.h"
 
 namespace loom::emulator {
 namespace {
@@ -49,6 +51,20 @@ Expected<std::vector<StoredConfiguration>> Parse(std::string_view text, const st
   return items;
 }
 
+// The API sends kinds, IDs, descriptions and documents in text fields, which
+// must hold UTF-8: a single item that does not would make every listing fail.
+Expected<void> CheckSendable(const StoredConfiguration& item, const std::string& path) {
+  const char* field = !IsValidUtf8(item.Kind)          ? "kind"
+                      : !IsValidUtf8(item.ID)          ? "ID"
+                      : !IsValidUtf8(item.Description) ? "description"
+                      : !IsValidUtf8(item.Document)    ? "document"
+                                                       : nullptr;
+  if (field == nullptr) return Ok();
+  return Unexpected("store file " + path + " holds a configuration whose " + field +
+                    " is not UTF-8 text (kind " + QuoteText(item.Kind) + ", ID " + QuoteText(item.ID) +
+                    "); the API can send only UTF-8 text");
+}
+
 }  // namespace
 
 Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
@@ -63,6 +79,7 @@ Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
   TRY_ASSIGN(std::string text, ReadWholeFile(store.file_path_));
   TRY_ASSIGN(std::vector<StoredConfiguration> items, Parse(text, store.file_path_));
   for (StoredConfiguration& item : items) {
+    TRY(CheckSendable(item, store.file_path_));
     auto key = std::make_pair(item.Kind, item.ID);
     store.items_[key] = std::move(item);
   }

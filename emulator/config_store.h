@@ -31,7 +31,8 @@ class ConfigStore {
   ConfigStore() = default;
 
   /// A store kept in `data_dir` (created private when missing), loaded from
-  /// what an earlier run left there.
+  /// what an earlier run left there. An item whose kind, ID, description or
+  /// document is not UTF-8 is refused, as the API could not send it.
   static Expected<ConfigStore> Open(const std::string& data_dir);
 
   /// Stores `item`, replacing the one of the same kind and ID.

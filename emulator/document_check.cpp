@@ -7,6 +7,7 @@
 #include "configuration/object/config_info.h"
 #include "configuration/utils/validate.h"
 #include "json/document.h"
+#include "util/utf8.h"
 
 namespace loom::emulator {
 
@@ -26,6 +27,17 @@ CheckedDocument CheckDocument(std::string_view data) {
   if (!info) {
     checked.Problems = "configuration header is not readable: " + info.error().message;
     return checked;
+  }
+  // The bytes were UTF-8, but an unpaired surrogate escape ("\udc80") decodes
+  // to bytes that are not; stored, such a text could never be listed.
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"kind", &info->Kind}, {"name", &info->MetaData.Name}, {"description", &info->MetaData.Description}};
+  for (const auto& [field, text] : texts) {
+    if (!IsValidUtf8(*text)) {
+      checked.Problems = std::string("configuration ") + field +
+                         " is not UTF-8 text once decoded: it holds an unpaired surrogate escape";
+      return checked;
+    }
   }
   checked.Item = StoredConfiguration{info->Kind, info->MetaData.Name, info->MetaData.Description,
                                      info->MetaData.Disabled, std::string(data)};

@@ -6,6 +6,7 @@
 
 #include "document_check.h"
 #include "utf8_text.h"
+#include "util/utf8.h"
 
 namespace loom::emulator {
 namespace {

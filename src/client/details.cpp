@@ -1,9 +1,11 @@
 #include "client/details.h"
 
 #include "client/grpc_channel.h"
+#include "client/metadata_value.h"
 #include "client/payloom_client.h"
 #include "cmd/flags.h"
 #include "cmd/init_config.h"
+#include "cmd/quote.h"
 
 namespace loom {
 namespace {
@@ -19,7 +21,20 @@ CallContext Details::GetContext() const {
   return CallContext{{{kProjectIDKey, ProjectID}, {kAccessTokenKey, AccessToken}}};
 }
 
+Expected<void> Details::Check() const {
+  constexpr std::string_view kRule = "; only printable ASCII characters can be sent to the API";
+  if (std::optional<std::string> problem = MetadataValueProblem(ProjectID)) {
+    return Unexpected("project ID " + QuoteText(ProjectID) + " holds " + *problem + std::string(kRule));
+  }
+  // The token is a secret: the message says where the fault is, not what it is.
+  if (std::optional<std::string> problem = MetadataValueProblem(AccessToken)) {
+    return Unexpected("access token holds " + *problem + std::string(kRule));
+  }
+  return Ok();
+}
+
 Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
+  TRY(Check());
   std::shared_ptr<grpc::Channel> channel = OpenPlaintextChannel(APIHost);
   if (channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
   return std::make_unique<PayLoomClient>(std::move(channel));

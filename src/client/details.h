@@ -21,9 +21,13 @@ struct Details {
   std::string AccessToken;
   std::string APIHost;
 
+  /// Fails, naming the value and never showing the token, when the project ID
+  /// or the access token holds a character that cannot be sent to the API.
+  Expected<void> Check() const;
   /// The context of a call: both credentials as metadata, also when empty.
   CallContext GetContext() const;
-  /// A service client bound to a new plaintext connection to APIHost.
+  /// A service client bound to a new plaintext connection to APIHost, once
+  /// Check has passed.
   Expected<std::unique_ptr<PayLoomClient>> Grpc() const;
 };
 

@@ -1,5 +1,6 @@
 #include "client/grpc_channel.h"
 
+#include <google/protobuf/stubs/logging.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
@@ -15,7 +16,12 @@ void DiscardLogLine(gpr_log_func_args*) {}
 
 void SilenceGrpcLogging() {
   static std::once_flag once;
-  std::call_once(once, [] { gpr_set_log_function(&DiscardLogLine); });
+  std::call_once(once, [] {
+    gpr_set_log_function(&DiscardLogLine);
+    // Protobuf reports an answer it cannot decode (text that is not UTF-8)
+    // on standard error too; the call's error says the same to the user.
+    google::protobuf::SetLogHandler(nullptr);
+  });
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {

@@ -17,8 +17,9 @@ namespace loom {
 /// call, and an unreachable host surfaces as that call's error.
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target);
 
-/// Stops the gRPC library from writing its own log lines to standard error;
-/// standard error carries only loom's lines. Safe to call more than once.
+/// Stops the gRPC and protobuf libraries from writing their own log lines to
+/// standard error; standard error carries only loom's lines. Safe to call
+/// more than once.
 void SilenceGrpcLogging();
 
 }  // namespace loom

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client/call_error.h"
+#include "client/metadata_value.h"
 
 namespace loom {
 namespace {
@@ -19,7 +20,13 @@ Expected<Response> Invoke(Stub& stub,
                           grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Response*),
                           const CallContext& context, const Request& request, const CallOptions& options) {
   grpc::ClientContext client_context;
-  for (const auto& [key, value] : context.metadata) client_context.AddMetadata(key, value);
+  for (const auto& [key, value] : context.metadata) {
+    // gRPC would stop the process on such a value rather than fail the call.
+    if (std::optional<std::string> problem = MetadataValueProblem(value)) {
+      return Unexpected("call metadata " + key + " holds " + *problem + ", which cannot be sent");
+    }
+    client_context.AddMetadata(key, value);
+  }
   if (options.timeout) client_context.set_deadline(std::chrono::system_clock::now() + *options.timeout);
   client_context.set_wait_for_ready(options.wait_for_ready);
   Response response;

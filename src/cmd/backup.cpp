@@ -15,6 +15,7 @@ namespace {
 
 // The backup holds connector credentials: it is for its owner's eyes only.
 constexpr mode_t kBackupFileMode = 0600;
+constexpr std::string_view kIndent = "  ";
 
 // Local time as 2022-04-13--14-24-56.
 std::string TimeStamp(std::time_t when) {
@@ -43,6 +44,11 @@ Expected<void> RunBackup(CommandRun& run) {
   if (!run.args.empty()) {
     if (IsProjectKind(run.args[0])) return Unexpected("cannot backup kind: Project configs");
     kind = run.args[0];
+    // The kind names the backup folder, as the platform's kinds and IDs name
+    // the folders and files inside it.
+    if (!IsPlainPathComponent(kind)) {
+      return Unexpected("cannot backup kind " + QuoteText(kind) + ": a kind must be a plain file name");
+    }
     directory += "-" + kind;
   }
   TRY(MakePrivateDirectories(directory));
@@ -56,8 +62,18 @@ Expected<void> RunBackup(CommandRun& run) {
     const std::string kind_directory = directory + "/" + item.Kind;
     TRY(MakePrivateDirectory(kind_directory));
     TRY_ASSIGN(std::string document, service->ConfigurationGet(item.Kind, item.ID));
-    TRY_ASSIGN(std::string indented, Reindent(document));
-    TRY(ReplaceFile(kind_directory + "/" + item.ID + ".json", indented, kBackupFileMode));
+    TRY_ASSIGN(size_t size, ReindentedSize(document, kIndent));
+    if (size > kMaxReindentedSize) {
+      return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
+                        QuoteText(item.ID) + ": re-indented, the document would take " +
+                        std::to_string(size) + " bytes, more than the limit of " +
+                        std::to_string(kMaxReindentedSize >> 20) + " MiB");
+    }
+    // Written as it is re-indented: the text is never held whole in memory.
+    TRY(ReplaceFileFrom(
+        kind_directory + "/" + item.ID + ".json",
+        [&](const FileSink& sink) { return ReindentTo(document, kIndent, kMaxReindentedSize, sink); },
+        kBackupFileMode));
   }
   return Ok();
 }

@@ -9,6 +9,8 @@
 #include <streambuf>
 #include <string>
 
+#include "util/file_io.h"
+
 namespace loom::console {
 namespace {
 
@@ -21,17 +23,31 @@ class FdBuffer final : public std::streambuf {
 
   void set_peer(FdBuffer* peer) { peer_ = peer; }
 
+  int error() const { return error_; }
+
+  // Writes out what was printed through the C stream of the same descriptor.
+  void FlushCStream() {
+    errno = 0;
+    if (std::fflush(c_stream()) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  }
+
+  // True when the C stream lost text at a time when its cause was not seen:
+  // a write made while printing, not while flushing.
+  bool CStreamFailed() { return std::ferror(c_stream()) != 0; }
+
   void WritePending() {
     if (pending_.empty()) return;
     // Text printed through the C streams comes first, as it was printed before.
-    std::fflush(fd_ == 1 ? stdout : stderr);
+    FlushCStream();
     const char* data = pending_.data();
     size_t left = pending_.size();
     while (left > 0) {
       const ssize_t written = ::write(fd_, data, left);
       if (written < 0) {
         if (errno == EINTR) continue;
-        break;  // a closed stream loses the text, as it would anyway
+        // The text is lost; the first failure is kept for the exit status.
+        if (error_ == 0) error_ = errno;
+        break;
       }
       data += written;
       left -= static_cast<size_t>(written);
@@ -67,12 +83,15 @@ class FdBuffer final : public std::streambuf {
     }
   }
 
+  std::FILE* c_stream() const { return fd_ == 1 ? stdout : stderr; }
+
   bool IsTerminal() {
     if (terminal_ < 0) terminal_ = ::isatty(fd_) ? 1 : 0;
     return terminal_ == 1;
   }
 
   int fd_;
+  int error_ = 0;  // errno of the first failed write, 0 while none failed
   int terminal_ = -1;
   FdBuffer* peer_ = nullptr;
   std::string pending_;
@@ -98,6 +117,14 @@ Streams& Instance() {
   return *streams;
 }
 
+// The first write failure on one stream, through loom's buffer or C stdio,
+// as an error naming the stream.
+Expected<void> CheckStream(FdBuffer& buffer, std::string_view name) {
+  if (buffer.error() != 0) return Unexpected(OsErrorText("write error on", name, buffer.error()));
+  if (buffer.CStreamFailed()) return Unexpected("write error on " + std::string(name));
+  return Ok();
+}
+
 }  // namespace
 
 std::ostream& Stdout() { return Instance().out; }
@@ -108,8 +135,15 @@ void Flush() {
   Streams& streams = Instance();
   streams.out_buffer.WritePending();
   streams.err_buffer.WritePending();
-  std::fflush(stdout);
-  std::fflush(stderr);
+  streams.out_buffer.FlushCStream();
+  streams.err_buffer.FlushCStream();
+}
+
+Expected<void> FlushAndCheck() {
+  Flush();
+  Streams& streams = Instance();
+  TRY(CheckStream(streams.out_buffer, "standard output"));
+  return CheckStream(streams.err_buffer, "standard error");
 }
 
 }  // namespace loom::console

@@ -8,6 +8,8 @@
 
 #include <ostream>
 
+#include "util/expected.h"
+
 namespace loom::console {
 
 /// Standard output: help, tables, settings messages.
@@ -19,5 +21,11 @@ std::ostream& Stderr();
 /// Writes out everything pending on both streams and on the C streams. Runs
 /// by itself at exit as well.
 void Flush();
+
+/// Flush, then whether all text printed so far reached its stream: the first
+/// failed write on standard output, else on standard error, as an error
+/// naming the stream ("write error on standard output: no space left on
+/// device"). Text that cannot be written must not pass as success.
+Expected<void> FlushAndCheck();
 
 }  // namespace loom::console

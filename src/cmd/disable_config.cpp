@@ -5,6 +5,7 @@
 #include "cmd/project_kind.h"
 #include "configuration/initialise.h"
 #include "configuration/utils/disable.h"
+#include "console/visible_text.h"
 
 namespace loom {
 namespace {
@@ -34,7 +35,8 @@ Expected<void> RunDisableConfig(CommandRun& run, bool disable) {
   const std::string& kind = run.args[0];
   const std::string& id = run.args[1];
   TRY(DisableConfig(kind, id, disable));
-  run.Out() << "Config " << kind << ' ' << id << (disable ? " DISABLED\n" : " ENABLED\n");
+  run.Out() << "Config " << VisibleText(kind) << ' ' << VisibleText(id)
+            << (disable ? " DISABLED\n" : " ENABLED\n");
   return Ok();
 }
 

@@ -11,6 +11,7 @@
 #include "cmd/help.h"
 #include "cmd/quote.h"
 #include "cmd/suggestions.h"
+#include "console/visible_text.h"
 
 namespace loom {
 namespace {
@@ -68,8 +69,11 @@ int ReportUnknownCommand(const Command& root, const std::string& word) {
 }
 
 int ReportFailure(const Command& command, const Error& error) {
+  if (error.shown) return kFailureStatus;
   std::ostream& err = console::Stderr();
-  err << "Error: " << error.message << "\n";
+  // Messages pass on text from files and from the platform: its control
+  // characters are shown, not acted on by the terminal.
+  err << "Error: " << VisibleLines(error.message) << "\n";
   if (!command.silence_usage) err << UsageText(command) << "\n";
   return kFailureStatus;
 }
@@ -111,7 +115,7 @@ int Dispatch(const Command& root, std::span<const std::string> args, std::string
   try {
     return DispatchUnguarded(root, args, version_string, read_settings);
   } catch (const std::exception& e) {
-    console::Stderr() << "Error: " << e.what() << "\n";
+    console::Stderr() << "Error: " << VisibleLines(e.what()) << "\n";
   } catch (...) {
     console::Stderr() << "Error: unexpected failure\n";
   }

@@ -2,6 +2,7 @@
 
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "console/visible_text.h"
 
 namespace loom {
 namespace {
@@ -22,22 +23,27 @@ Expected<void> RunHealth(CommandRun& run) {
     run.PrintHelp();
     return Unexpected("no access token available");
   }
+  // Checked before the project ID is shown: what cannot be sent is not
+  // printed either.
+  TRY(details.Check());
   std::ostream& out = run.Out();
   out << "Connecting to project \"" << details.ProjectID << "\"\n";
   run.Flush();
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(std::string echoed, service->Ping(kPingValue));
+  // A check that fails makes the command fail, so that a script can rely on
+  // it; the line printed says why, and no "Error:" line repeats it.
   if (echoed != kPingValue) {
-    out << "Invalid API ping response: " << echoed << '\n';
-    return Ok();
+    out << "Invalid API ping response: " << VisibleText(echoed) << '\n';
+    return Unexpected(ShownFailure("invalid API ping response"));
   }
   // Whatever the reason the listing fails, the answer is the same: the
   // endpoint answered, so the credentials are what to check.
-  if (service->ConfigurationList(kTestKind, "")) {
-    out << "Connection successful\n";
-  } else {
+  if (!service->ConfigurationList(kTestKind, "")) {
     out << "Connection failed. Check credentials.\n";
+    return Unexpected(ShownFailure("connection failed"));
   }
+  out << "Connection successful\n";
   return Ok();
 }
 

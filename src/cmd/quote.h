@@ -6,8 +6,9 @@
 
 namespace loom {
 
-/// `text` in double quotes, with quotes, backslashes, control characters and
-/// invalid UTF-8 escaped, as error messages show user input.
+/// `text` in double quotes, with quotes, backslashes, control characters (C1
+/// controls as \u0080 to \u009f) and invalid UTF-8 escaped, as error
+/// messages show user input.
 std::string QuoteText(std::string_view text);
 
 /// One character in single quotes ('x'), escaped like QuoteText.

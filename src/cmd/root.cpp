@@ -24,7 +24,14 @@ int Execute(std::string_view version_string, int argc, char** argv) {
   } catch (...) {
     console::Stderr() << "Error: unexpected failure\n";
   }
-  console::Flush();
+  // Output that never arrived fails the invocation, whatever the command
+  // made of it. When standard error is what fails, the report is lost too,
+  // and the exit status alone tells.
+  if (Expected<void> written = console::FlushAndCheck(); !written) {
+    console::Stderr() << "Error: " << written.error().message << "\n";
+    console::Flush();
+    status = kFailureStatus;
+  }
   return status;
 }
 

@@ -3,12 +3,15 @@
 #include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/project_kind.h"
+#include "console/visible_text.h"
 
 namespace loom {
 namespace {
 
+// The values are the platform's text, shown with their control characters
+// spelled out.
 void PrintLine(std::ostream& out, std::string_view label, std::string_view value) {
-  out << "   " << label << ": " << value << '\n';
+  out << "   " << label << ": " << VisibleText(value) << '\n';
 }
 
 void PrintIfSet(std::ostream& out, std::string_view label, std::string_view value) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "util/utf8.h"
+
 namespace loom {
 namespace {
 
@@ -107,32 +109,10 @@ bool InTable(const Range* begin, const Range* end, char32_t code_point) {
   return it != begin && code_point <= std::prev(it)->last;
 }
 
-// Decodes one UTF-8 sequence at the start of `text`; returns its length, or 0
-// when the first byte does not begin a valid sequence (overlong forms,
-// surrogates and values past U+10FFFF included).
-size_t DecodeUtf8(std::string_view text, char32_t& code_point) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000)) return 0;
-  if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-  code_point = value;
-  return length;
-}
-
 }  // namespace
 
 int CodePointWidth(char32_t code_point) {
-  if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0)) return 0;
+  if (IsControlCodePoint(code_point)) return 0;
   if (code_point < 0x300) return 1;
   if (InTable(std::begin(kZero), std::end(kZero), code_point)) return 0;
   if (InTable(std::begin(kWide), std::end(kWide), code_point)) return 2;
@@ -142,12 +122,6 @@ int CodePointWidth(char32_t code_point) {
 int DisplayWidth(std::string_view text) {
   int width = 0;
   while (!text.empty()) {
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) {
-      width += CodePointWidth(lead);
-      text.remove_prefix(1);
-      continue;
-    }
     char32_t code_point = 0;
     size_t length = DecodeUtf8(text, code_point);
     if (length == 0) {

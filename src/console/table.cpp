@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/display_width.h"
+#include "console/visible_text.h"
 
 namespace loom {
 namespace {
@@ -69,12 +70,14 @@ void WrapParagraph(std::string_view text, std::vector<std::string>& lines) {
 }
 
 // A cell's text lines. A line feed inside the text also starts a new line, so
-// that a multi-line value cannot break the table's borders.
+// that a multi-line value cannot break the table's borders; any other control
+// character is spelled out, so that it can neither act on the terminal nor
+// throw the columns out of line.
 std::vector<std::string> CellLines(std::string_view text) {
   std::vector<std::string> lines;
   while (true) {
     size_t feed = text.find('\n');
-    WrapParagraph(text.substr(0, feed), lines);
+    WrapParagraph(VisibleText(text.substr(0, feed)), lines);
     if (feed == std::string_view::npos) break;
     text.remove_prefix(feed + 1);
   }

@@ -1,9 +1,10 @@
 #include "json/reindent.h"
 
-#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "json/document.h"
+#include "util/utf8.h"
 
 namespace loom {
 namespace {
@@ -23,45 +24,59 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// The length of the well-formed UTF-8 sequence that starts `s` with a byte of
-// 0x80 or above, or 0 when it is ill-formed (overlong, surrogate, beyond
-// U+10FFFF or cut short).
-size_t Utf8SequenceLength(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  size_t length = 0;
-  uint32_t code_point = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code_point = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code_point = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code_point = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(s[i]);
-    if ((byte & 0xC0u) != 0x80u) return 0;
-    code_point = (code_point << 6) | (byte & 0x3Fu);
-  }
-  if (length == 3 && (code_point < 0x800 || (code_point >= 0xD800 && code_point <= 0xDFFF))) return 0;
-  if (length == 4 && (code_point < 0x10000 || code_point > 0x10FFFF)) return 0;
-  return length;
-}
+// Collects output into pieces of a fixed size for the sink, so that the sink
+// is called once per piece rather than once per token. The first failure of
+// the sink is kept and later output dropped.
+class PieceWriter {
+ public:
+  explicit PieceWriter(const TextSink& sink) : sink_(sink) { piece_.reserve(kPieceSize); }
 
-// One pass over the text. Without an output it only checks the grammar, so
-// that the writing pass runs on valid text alone.
+  void Append(std::string_view text) {
+    if (!error_) piece_.append(text);
+    if (piece_.size() >= kPieceSize) Deliver();
+  }
+
+  void AppendRepeated(std::string_view text, size_t count) {
+    for (size_t i = 0; i < count && !error_; ++i) Append(text);
+  }
+
+  Expected<void> Finish() {
+    Deliver();
+    if (error_) return Unexpected(std::move(*error_));
+    return Ok();
+  }
+
+  bool failed() const { return error_.has_value(); }
+
+ private:
+  static constexpr size_t kPieceSize = 64 * 1024;
+
+  void Deliver() {
+    if (!error_ && !piece_.empty()) {
+      if (Expected<void> delivered = sink_(piece_); !delivered) error_ = std::move(delivered.error());
+    }
+    piece_.clear();
+  }
+
+  const TextSink& sink_;
+  std::string piece_;
+  std::optional<Error> error_;
+};
+
+// One pass over the text. Without a writer it checks the grammar and counts
+// the bytes the output would take, so that the writing pass runs on valid
+// text of known size alone.
 class Scanner {
  public:
-  Scanner(std::string_view text, std::string_view indent, std::string* out)
+  Scanner(std::string_view text, std::string_view indent, PieceWriter* out)
       : text_(text), indent_(indent), out_(out) {}
+
+  /// The bytes of output so far.
+  size_t produced() const { return produced_; }
 
   Expected<void> Run() {
     while (true) {
+      if (out_ != nullptr && out_->failed()) return out_->Finish();
       SkipSpace();
       if (AtEnd()) {
         if (expect_ == Expect::kEnd) return Ok();
@@ -135,13 +150,15 @@ class Scanner {
   }
 
   void Emit(std::string_view s) {
-    if (out_ != nullptr) out_->append(s);
+    produced_ += s.size();
+    if (out_ != nullptr) out_->Append(s);
   }
 
   void NewLine(size_t depth) {
+    produced_ += 1 + depth * indent_.size();
     if (out_ == nullptr) return;
-    out_->push_back('\n');
-    for (size_t i = 0; i < depth; ++i) out_->append(indent_);
+    out_->Append("\n");
+    out_->AppendRepeated(indent_, depth);
   }
 
   static Unexpected EndOfInput() { return Unexpected("unexpected end of JSON input"); }
@@ -223,7 +240,8 @@ class Scanner {
       } else if (byte < 0x80) {
         ++pos_;
       } else {
-        const size_t length = Utf8SequenceLength(text_.substr(pos_));
+        char32_t code_point = 0;
+        const size_t length = DecodeUtf8(text_.substr(pos_), code_point);
         if (length == 0) return SyntaxError("invalid UTF-8 in string");
         pos_ += length;
       }
@@ -273,20 +291,47 @@ class Scanner {
 
   std::string_view text_;
   std::string_view indent_;
-  std::string* out_;
+  PieceWriter* out_;
+  size_t produced_ = 0;
   size_t pos_ = 0;
   // The closing bracket of each open container, innermost last.
   std::vector<char> open_;
   Expect expect_ = Expect::kValue;
 };
 
+// "64 MiB" for whole mebibytes, else "1000 bytes".
+std::string SizeText(size_t bytes) {
+  constexpr size_t kMiB = 1024 * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
-Expected<std::string> Reindent(std::string_view json, std::string_view indent) {
-  TRY(Scanner(json, indent, nullptr).Run());
+Expected<size_t> ReindentedSize(std::string_view json, std::string_view indent) {
+  Scanner measure(json, indent, nullptr);
+  TRY(measure.Run());
+  return measure.produced();
+}
+
+Expected<void> ReindentTo(std::string_view json, std::string_view indent, size_t max_output,
+                          const TextSink& sink) {
+  TRY_ASSIGN(size_t size, ReindentedSize(json, indent));
+  if (size > max_output) {
+    return Unexpected("re-indented JSON would take " + std::to_string(size) +
+                      " bytes, more than the limit of " + SizeText(max_output));
+  }
+  PieceWriter writer(sink);
+  TRY(Scanner(json, indent, &writer).Run());
+  return writer.Finish();
+}
+
+Expected<std::string> Reindent(std::string_view json, std::string_view indent, size_t max_output) {
   std::string out;
-  out.reserve(json.size() + json.size() / 2);
-  TRY(Scanner(json, indent, &out).Run());
+  TRY(ReindentTo(json, indent, max_output, [&out](std::string_view piece) {
+    out.append(piece);
+    return Ok();
+  }));
   return out;
 }
 

@@ -13,9 +13,19 @@ struct Error {
   /// A gRPC status code for call errors, or -1 for everything else, so that
   /// callers can tell a missing item from an unreachable endpoint.
   int code = -1;
+  /// True when the command has already told the user why it failed in lines
+  /// of its own: no "Error:" line follows, only the failing exit status.
+  bool shown = false;
 
   Error() = default;
   explicit Error(std::string msg, int status_code = -1) : message(std::move(msg)), code(status_code) {}
 };
+
+/// A failure that the command has already reported in its own words.
+inline Error ShownFailure(std::string message) {
+  Error error(std::move(message));
+  error.shown = true;
+  return error;
+}
 
 }  // namespace loom

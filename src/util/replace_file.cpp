@@ -19,6 +19,13 @@ Expected<mode_t> PermissionBits(const std::string& path) {
 
 Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode,
                            ReplaceTarget target) {
+  return ReplaceFileFrom(
+      path, [bytes](const FileSink& sink) { return sink(bytes); }, mode, target);
+}
+
+Expected<void> ReplaceFileFrom(const std::string& path,
+                               const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode,
+                               ReplaceTarget target) {
   std::string destination = path;
   // A file rewritten in place keeps its owner and group where the process may
   // give them; otherwise the new file belongs to the process, as any new file does.
@@ -34,7 +41,8 @@ Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode
     }
   }
   TRY_ASSIGN(StagedFile staged, StagedFile::Beside(destination, path));
-  TRY(staged.Finish(bytes, mode, keep_owner ? &owner : nullptr));
+  TRY(produce([&staged](std::string_view bytes) { return staged.Write(bytes); }));
+  TRY(staged.Finish({}, mode, keep_owner ? &owner : nullptr));
   return staged.ReplaceInto(destination);
 }
 

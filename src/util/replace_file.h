@@ -30,6 +30,17 @@ enum class ReplaceTarget {
 Expected<void> ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode,
                            ReplaceTarget target = ReplaceTarget::kEntry);
 
+/// Receives the bytes of a file being written, piece by piece.
+using FileSink = std::function<Expected<void>(std::string_view)>;
+
+/// ReplaceFile for content that is produced while it is written, so that it
+/// never has to be held in memory whole: `produce` hands the bytes to the
+/// sink it is given. An error of `produce` (or of the sink it passes on)
+/// leaves the target as it was and is returned unchanged.
+Expected<void> ReplaceFileFrom(const std::string& path,
+                               const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode,
+                               ReplaceTarget target = ReplaceTarget::kEntry);
+
 /// The name to try for a new file at attempt `attempt` (0, 1, 2, ...).
 using CandidateName = std::function<std::string(int attempt)>;
 

@@ -130,18 +130,21 @@ Unexpected StagedFile::Failure(std::string_view operation, int error_number) con
   return Unexpected(OsErrorText(operation, shown_, error_number));
 }
 
-Expected<void> StagedFile::Finish(std::string_view bytes, mode_t mode, const FileOwner* owner) {
-  {
-    IgnoreFileSizeSignal ignore_size_signal;
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return Failure("write", errno);
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
+Expected<void> StagedFile::Write(std::string_view bytes) {
+  IgnoreFileSizeSignal ignore_size_signal;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Failure("write", errno);
     }
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return Ok();
+}
+
+Expected<void> StagedFile::Finish(std::string_view bytes, mode_t mode, const FileOwner* owner) {
+  TRY(Write(bytes));
   if (::fchmod(fd_, mode & 0777) != 0) return Failure("chmod", errno);
   if (owner != nullptr && (owner->uid != ::geteuid() || owner->gid != ::getegid())) {
     if (::fchown(fd_, owner->uid, owner->gid) == 0) {

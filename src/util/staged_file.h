@@ -40,6 +40,9 @@ class StagedFile {
   StagedFile& operator=(const StagedFile&) = delete;
   ~StagedFile();
 
+  /// Appends all of `bytes` to the file.
+  Expected<void> Write(std::string_view bytes);
+
   /// Writes all of `bytes`, gives the file exactly the permission bits `mode`
   /// (the umask does not apply) and, when given, the `owner` where the process
   /// may, then flushes the file to disk and closes it.

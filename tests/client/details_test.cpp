@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "client/payloom_client.h"
 #include "cmd/flags.h"
 
 namespace loom {
@@ -84,6 +85,30 @@ TEST(Details, ContextCarriesBothKeysAlsoWhenEmpty) {
             (Metadata{{"loom-project-id", "proj"}, {"loom-access-token", "tok"}}));
   EXPECT_EQ((Details{"", "", "h:1"}.GetContext().metadata),
             (Metadata{{"loom-project-id", ""}, {"loom-access-token", ""}}));
+}
+
+// gRPC stops the process on a metadata value outside printable ASCII; the
+// connection is refused first, with a message that never shows the token.
+TEST(Details, CredentialsThatCannotBeSentAreRefusedBeforeConnecting) {
+  const std::string rule = "; only printable ASCII characters can be sent to the API";
+  const struct {
+    Details details;
+    std::string error;
+  } cases[] = {
+      {{"proj", "secret\r", "127.0.0.1:1"}, "access token holds a carriage return at position 7" + rule},
+      {{"proj", "secret\n", "127.0.0.1:1"}, "access token holds a line feed at position 7" + rule},
+      {{"proj\xC3\xA9", "secret", "127.0.0.1:1"},
+       "project ID \"proj\xC3\xA9\" holds a non-ASCII byte 0xc3 at position 5" + rule},
+      {{"proj\x1b", "secret\r", "127.0.0.1:1"},
+       "project ID \"proj\\x1b\" holds a control character 0x1b at position 5" + rule},
+  };
+  for (const auto& c : cases) {
+    auto client = c.details.Grpc();
+    ASSERT_FALSE(client) << c.error;
+    EXPECT_EQ(client.error().message, c.error);
+  }
+  EXPECT_TRUE((Details{"", "", "127.0.0.1:1"}.Check()));
+  EXPECT_TRUE((Details{"proj 1", "tok~!", "127.0.0.1:1"}.Check()));
 }
 
 }  // namespace

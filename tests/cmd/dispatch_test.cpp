@@ -33,6 +33,15 @@ Expected<void> Echo(CommandRun& run) {
 
 Expected<void> Throw(CommandRun&) { throw std::runtime_error("boom"); }
 
+// Fails with its first argument as the error text.
+Expected<void> Say(CommandRun& run) { return Unexpected(run.args.empty() ? "" : run.args[0]); }
+
+// Tells the user why it failed in a line of its own.
+Expected<void> FailShown(CommandRun& run) {
+  run.Out() << "Check failed.\n";
+  return Unexpected(ShownFailure("check failed"));
+}
+
 Expected<void> HelpThenFail(CommandRun& run) {
   run.PrintHelp();
   return Unexpected("required arguments not supplied");
@@ -52,6 +61,12 @@ Command MakeTree() {
       {.name = "echo", .use = "echo <words>", .short_text = "Echoes", .run = Echo},
       {.name = "throw", .use = "throw", .short_text = "Throws", .run = Throw},
       {.name = "needy", .use = "needy <kind>", .short_text = "Needs arguments", .run = HelpThenFail},
+      {.name = "say", .use = "say <error>", .short_text = "Fails as told", .run = Say},
+      {.name = "shown",
+       .use = "shown",
+       .short_text = "Fails in its own words",
+       .run = FailShown,
+       .silence_usage = false},
       {.name = "help", .use = "help [command]", .short_text = "Help", .run = RunHelp},
   };
   LinkCommandTree(root);
@@ -183,6 +198,23 @@ TEST_F(DispatchTest, HelpPrintedByARunComesBeforeItsError) {
   const Outcome outcome = Run({"needy"});
   EXPECT_EQ(outcome.out, "settings read\n" + HelpText(Sub("needy")));
   EXPECT_EQ(outcome.err, "Error: required arguments not supplied\n");
+}
+
+// Messages pass on text from the platform and from files; their control
+// characters are shown, never sent to the terminal.
+TEST_F(DispatchTest, ErrorLinesShowControlCharacters) {
+  EXPECT_EQ(Run({"say", "no item \"\x1b]0;x\x07\"\r"}).err, "Error: no item \"\\u001b]0;x\\u0007\"\\u000d\n");
+  EXPECT_EQ(Run({"say", "caf\xC3\xA9 \xff"}).err, "Error: caf\xC3\xA9 \\xff\n");
+  // A message may run over several lines.
+  EXPECT_EQ(Run({"say", "not valid\n"}).err, "Error: not valid\n\n");
+}
+
+TEST_F(DispatchTest, AFailureAlreadyShownGetsNoErrorLineOnlyTheStatus) {
+  const Outcome outcome = Run({"shown"});
+  EXPECT_EQ(outcome.out, "settings read\n");
+  // Neither the "Error:" line nor the usage text, although not silenced.
+  EXPECT_EQ(outcome.err, "Check failed.\n");
+  EXPECT_EQ(outcome.status, kFailureStatus);
 }
 
 }  // namespace

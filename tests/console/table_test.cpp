@@ -92,5 +92,18 @@ TEST(TableTest, LineFeedsAndShortRowsKeepTheBorders) {
             "+-----+---+---+\n");
 }
 
+// Text from the platform can hold escape sequences; shown spelled out, they
+// neither act on the terminal nor push the borders out of line.
+TEST(TableTest, ControlCharactersAreShownNotSent) {
+  EXPECT_EQ(RenderTable({"ID", "DESCRIPTION"}, {{"\x1b]0;owned\x07", "a\rb\nc\xC2\x9B"}, {"\xff", "ok"}}),
+            "+----------------------+-------------+\n"
+            "|          ID          | DESCRIPTION |\n"
+            "+----------------------+-------------+\n"
+            "| \\u001b]0;owned\\u0007 | a\\u000db    |\n"
+            "|                      | c\\u009b     |\n"
+            "| \\xff                 | ok          |\n"
+            "+----------------------+-------------+\n");
+}
+
 }  // namespace
 }  // namespace loom

@@ -207,6 +207,23 @@ TEST_F(ApplyTest, StopsAtTheFirstRefusalOrCallErrorWithoutRollback) {
   }
 }
 
+// The file is UTF-8, but the escape decodes to a lone surrogate: a name the
+// platform could never list back, so the emulator refuses it and listings
+// keep working.
+TEST_F(ApplyTest, NameThatDecodesToInvalidUtf8IsRefused) {
+  StartEmulator();
+  std::string doc = Write("a.json", PolicyDocument(R"(lone-\udc80)"));
+  std::vector<std::string> args = {"apply", "-f", doc};
+  for (const std::string& arg : Credentials()) args.push_back(arg);
+  ProcessResult result = Loom(args);
+  EXPECT_EQ(result.err, "Validating:\n" + kOk + doc +
+                            "\nApplying configs:\nError: failed to apply file: " + doc +
+                            " error: configuration name is not UTF-8 text once decoded: it holds an unpaired "
+                            "surrogate escape\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(Stored(), std::vector<std::string>{});
+}
+
 TEST_F(ApplyTest, UnreachableEndpointEndsWithUnavailable) {
   std::string doc = Write("a.json", PolicyDocument("alpha"));
   ProcessResult result = Loom({"apply", "-f", doc, "--api-host", ClosedHost(), "--project-id", "p"});

@@ -33,6 +33,20 @@ test::ProcessResult RunLoom(const std::vector<std::string>& args, const test::Te
   return test::RunProcess(argv, options);
 }
 
+// Runs loom as RunLoom does, with standard output or error sent to a file.
+test::ProcessResult RunLoomWritingTo(const std::vector<std::string>& args, const test::TempDir& dir,
+                                     std::string stdout_path, std::string stderr_path) {
+  std::vector<std::string> argv = {LOOM_BIN};
+  argv.insert(argv.end(), args.begin(), args.end());
+  test::ProcessOptions options;
+  options.cwd = dir.path().string();
+  options.env["HOME"] = dir.path().string();
+  for (const char* name : {"ACCESSTOKEN", "PROJECTID", "APIHOST"}) options.env[name] = std::nullopt;
+  options.stdout_path = std::move(stdout_path);
+  options.stderr_path = std::move(stderr_path);
+  return test::RunProcess(argv, options);
+}
+
 struct CliCase {
   std::vector<std::string> args;
   std::string out;
@@ -141,6 +155,27 @@ TEST(Cli, VersionPrintsTheBuildOnStandardError) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
   }
+}
+
+// Output that never arrives is a failure: a full disk must not pass as a
+// generated document. When standard error is what fails, the exit status
+// alone tells.
+TEST(Cli, OutputThatCannotBeWrittenFailsTheCommand) {
+  test::TempDir dir;
+  const std::string full = "Error: write error on standard output: no space left on device\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"completion", "bash"}, {"--help"}, {"list", "--help"}}) {
+    test::ProcessResult result = RunLoomWritingTo(args, dir, "/dev/full", "");
+    EXPECT_EQ(result.err, full) << args[0];
+    EXPECT_EQ(result.status, 255) << args[0];
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"generate", "-c", "con_stripe"}, {"version"}, {"generate", "-l"}}) {
+    test::ProcessResult result = RunLoomWritingTo(args, dir, "", "/dev/full");
+    EXPECT_EQ(result.status, 255) << args[0];
+  }
+  // Output that does arrive succeeds as before.
+  EXPECT_EQ(RunLoomWritingTo({"generate", "-c", "con_stripe"}, dir, "", "/dev/null").status, 0);
 }
 
 }  // namespace

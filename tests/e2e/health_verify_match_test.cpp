@@ -8,31 +8,42 @@ const std::string kConnecting = "Connecting to project \"proj\"\n";
 
 class HealthVerifyMatchTest : public OnlineTest {};
 
+// A failed check fails the command (so that `loom health && loom apply`
+// means what it says), with its own line and no "Error:" line after it.
 TEST_F(HealthVerifyMatchTest, HealthReportsWhatTheEndpointAnswers) {
   struct Case {
     const char* name;
     std::vector<std::string> emulator_flags;
     std::string err;
+    int status;
   };
   const Case cases[] = {
-      {"working endpoint and credentials", {}, kConnecting + "Connection successful\n"},
+      {"working endpoint and credentials", {}, kConnecting + "Connection successful\n", 0},
       {"ping answered in other letter case",
        {"--ping-reply", "health check"},
-       kConnecting + "Invalid API ping response: health check\n"},
+       kConnecting + "Invalid API ping response: health check\n",
+       255},
+      // The platform's answer is shown, not sent to the terminal.
+      {"ping answered with control characters",
+       {"--ping-reply", "\x1b[2J\x1b]0;owned\x07"},
+       kConnecting + "Invalid API ping response: \\u001b[2J\\u001b]0;owned\\u0007\n",
+       255},
       // The ping passes; the test listing after it is refused.
       {"credentials refused by the listing",
        {"--fail-with", "Unauthenticated", "--fail-after", "1"},
-       kConnecting + "Connection failed. Check credentials.\n"},
+       kConnecting + "Connection failed. Check credentials.\n",
+       255},
       {"listing fails for another reason",
        {"--fail-with", "Unavailable", "--fail-after", "1"},
-       kConnecting + "Connection failed. Check credentials.\n"},
+       kConnecting + "Connection failed. Check credentials.\n",
+       255},
   };
   for (const Case& c : cases) {
     StartEmulator({}, c.emulator_flags);
     ProcessResult result = Loom({"health", "ignored"});
     EXPECT_EQ(result.out, "") << c.name;
     EXPECT_EQ(result.err, c.err) << c.name;
-    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
   }
 }
 

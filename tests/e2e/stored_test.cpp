@@ -89,6 +89,18 @@ TEST_F(StoredTest, ListPrintsTheTableOnStandardOutput) {
        "+---+-----------+--------+----------+------------------------------+\n",
        "",
        0},
+      // The platform's text is shown with its controls spelled out, so that
+      // it cannot retitle, clear or overwrite the terminal.
+      {"control characters are shown, not sent",
+       {{"Connector", "\x1b]0;owned\x07", "\x1b[2J\rdone\xC2\x9B", false, "{}"}},
+       {"list"},
+       "+---+-----------+----------------------+----------+---------------------------+\n"
+       "| # |   KIND    |          ID          | DISABLED |        DESCRIPTION        |\n"
+       "+---+-----------+----------------------+----------+---------------------------+\n"
+       "| 1 | Connector | \\u001b]0;owned\\u0007 |          | \\u001b[2J\\u000ddone\\u009b |\n"
+       "+---+-----------+----------------------+----------+---------------------------+\n",
+       "",
+       0},
   };
   for (const ListCase& c : cases) {
     StartEmulator(c.items);
@@ -159,6 +171,14 @@ TEST_F(StoredTest, DeleteRemovesTheItemOrPassesOnThePlatformsMessage) {
   ProcessResult missing = Loom({"delete", "Connector", "card-a"});
   EXPECT_EQ(missing.err, "Error: no configuration of kind \"Connector\" with ID \"card-a\"\n");
   EXPECT_EQ(missing.status, 255);
+}
+
+TEST_F(StoredTest, PlatformMessagesInErrorsShowTheirControlCharacters) {
+  StartEmulator();
+  // The emulator's message names the ID asked for.
+  ProcessResult result = Loom({"delete", "Connector", "\x1b]0;owned\x07"});
+  EXPECT_EQ(result.err, "Error: no configuration of kind \"Connector\" with ID \"\\u001b]0;owned\\u0007\"\n");
+  EXPECT_EQ(result.status, 255);
 }
 
 // The backup directories in the working directory.
@@ -349,6 +369,49 @@ TEST_F(StoredTest, BackupRefusesKindsAndIDsThatAreNotOnePlainName) {
     EXPECT_TRUE(fs::is_empty(work_.path() / dirs[0])) << c.id;
     EXPECT_FALSE(fs::exists(work_.path().parent_path() / "escape.json"));
   }
+}
+
+// The kind names the backup folder: like the platform's kinds and IDs, it
+// must be one plain name, or the backup would land outside the working
+// directory. Refused before anything is created or called.
+TEST_F(StoredTest, BackupRefusesAKindArgumentThatIsNotOnePlainName) {
+  host_ = ClosedHost();
+  const std::string rule = ": a kind must be a plain file name\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"x/../../escaped", R"(Error: cannot backup kind "x/../../escaped")" + rule},
+      {"a/b", R"(Error: cannot backup kind "a/b")" + rule},
+      {"a\\b", R"(Error: cannot backup kind "a\\b")" + rule},
+      {"..", R"(Error: cannot backup kind "..")" + rule},
+      {"", R"(Error: cannot backup kind "")" + rule},
+  };
+  for (const auto& [kind, err] : cases) {
+    ProcessResult result = Loom({"backup", kind});
+    EXPECT_EQ(result.out, "") << kind;
+    EXPECT_EQ(result.err, err) << kind;
+    EXPECT_EQ(result.status, 255) << kind;
+  }
+  EXPECT_TRUE(fs::is_empty(work_.path()));
+  EXPECT_FALSE(fs::exists(work_.path().parent_path().parent_path() / "escaped"));
+}
+
+// Indentation grows with the square of the nesting depth: 12,000 bytes of
+// nested arrays would become a 72 MB file. Such a document is refused
+// before its file is created; what was written before it stays.
+TEST_F(StoredTest, BackupRefusesADocumentThatWouldExpandBeyondTheLimit) {
+  const std::string deep = std::string(6000, '[') + std::string(6000, ']');
+  StartEmulator({{"Connector", "a", "", false, "[1]"},
+                 {"Connector", "deep", "", false, deep},
+                 {"Connector", "z", "", false, "[2]"}});
+  ProcessResult result = Loom({"backup"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(
+      result.err,
+      "Error: cannot backup configuration of kind \"Connector\" with ID \"deep\": re-indented, the document "
+      "would take 72000000 bytes, more than the limit of 64 MiB\n");
+  EXPECT_EQ(result.status, 255);
+  const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+  EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
+  EXPECT_EQ(*ReadWholeFile(backup / "Connector/a.json"), "[\n  1\n]");
 }
 
 }  // namespace

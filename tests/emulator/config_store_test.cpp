@@ -102,5 +102,36 @@ TEST(ConfigStore, RefusesADamagedFile) {
   EXPECT_EQ(damaged.error().message, "store file " + file.string() + " is damaged");
 }
 
+// A listing sends every item's texts as UTF-8 text fields: one item that is
+// not UTF-8 would make every listing fail, so the store refuses it at once.
+TEST(ConfigStore, RefusesItemsWhoseTextsAreNotUtf8) {
+  const struct {
+    StoredConfiguration item;
+    std::string problem;
+  } cases[] = {
+      {{"Connector", "a\xff" "b", "", false, "{}"}, R"(ID is not UTF-8 text (kind "Connector", ID "a\xffb"))"},
+      {{"Conn\xC3", "a", "", false, "{}"}, R"(kind is not UTF-8 text (kind "Conn\xc3", ID "a"))"},
+      {{"Connector", "a", "caf\xE9", false, "{}"},
+       R"(description is not UTF-8 text (kind "Connector", ID "a"))"},
+      {{"Connector", "a", "", false, "{\"x\":\"\xED\xA0\x80\"}"},
+       R"(document is not UTF-8 text (kind "Connector", ID "a"))"},
+  };
+  for (const auto& c : cases) {
+    test::TempDir temp;
+    const std::string dir = (temp.path() / "data").string();
+    {
+      auto store = ConfigStore::Open(dir);
+      ASSERT_TRUE(store);
+      ASSERT_TRUE(store->Put(Item("Connector", "fine")));
+      ASSERT_TRUE(store->Put(c.item));
+    }
+    auto refused = ConfigStore::Open(dir);
+    ASSERT_FALSE(refused) << c.problem;
+    EXPECT_EQ(refused.error().message, "store file " + dir +
+                                           "/configurations.store holds a configuration whose " + c.problem +
+                                           "; the API can send only UTF-8 text");
+  }
+}
+
 }  // namespace
 }  // namespace loom::emulator

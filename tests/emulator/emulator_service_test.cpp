@@ -190,6 +190,28 @@ TEST_F(EmulatorServiceTest, RefusesInvalidDocumentsAndSurvivesAnyBytes) {
   EXPECT_TRUE(service->ConfigurationList("", "")->empty());
 }
 
+// The document's bytes are UTF-8, but an escaped lone surrogate decodes to a
+// name that is not; stored, it would make every listing fail.
+TEST_F(EmulatorServiceTest, RefusesNamesThatDecodeToInvalidUtf8) {
+  auto service = Connect();
+  for (const char* name : {R"(\udc80)", R"(a\udfffb)"}) {
+    auto result = service->ConfigurationApply(PolicyDocument(name, "lone surrogate"));
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_FALSE(result->Success) << name;
+    EXPECT_EQ(result->Message,
+              "configuration name is not UTF-8 text once decoded: it holds an unpaired surrogate escape")
+        << name;
+  }
+  auto description = service->ConfigurationApply(PolicyDocument("fine", R"(\udfff)"));
+  ASSERT_TRUE(description);
+  EXPECT_EQ(
+      description->Message,
+      "configuration description is not UTF-8 text once decoded: it holds an unpaired surrogate escape");
+  auto items = service->ConfigurationList("", "");
+  ASSERT_TRUE(items) << items.error().message;
+  EXPECT_TRUE(items->empty());
+}
+
 TEST_F(EmulatorServiceTest, RefusesRequestsAboveTheDefaultSizeLimit) {
   auto service = Connect();
   auto result = service->ConfigurationApply(std::string(4 * 1024 * 1024 + 1, ' '));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "json/document.h"
 
@@ -124,6 +125,75 @@ TEST(Reindent, HandlesDeepNestingWithoutRecursion) {
   expected += "[]";
   for (int i = 1; i < kMaxJsonDepth; ++i) expected += "\n]";
   EXPECT_EQ(*out, expected);
+}
+
+// What a sink received, piece by piece.
+struct Collected {
+  std::vector<std::string> pieces;
+  std::string Joined() const {
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    return all;
+  }
+};
+
+TEST(ReindentTo, RefusesOutputAboveTheLimitBeforeWritingAnything) {
+  // Nesting makes the output grow with the square of the depth: 12 bytes of
+  // text become 72 here, and 20,000 bytes become 200 MB.
+  const std::string nested = "[[[[[[]]]]]]";
+  const std::string expected =
+      "[\n  [\n    [\n      [\n        [\n          []\n        ]\n      ]\n    ]\n  ]\n]";
+  ASSERT_EQ(expected.size(), 72u);
+  auto size = ReindentedSize(nested, "  ");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(*size, 72u);
+
+  Collected at_limit;
+  auto written = ReindentTo(nested, "  ", 72, [&](std::string_view piece) {
+    at_limit.pieces.emplace_back(piece);
+    return Ok();
+  });
+  ASSERT_TRUE(written) << written.error().message;
+  EXPECT_EQ(at_limit.Joined(), expected);
+
+  Collected over;
+  auto refused = ReindentTo(nested, "  ", 71, [&](std::string_view piece) {
+    over.pieces.emplace_back(piece);
+    return Ok();
+  });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "re-indented JSON would take 72 bytes, more than the limit of 71 bytes");
+  EXPECT_TRUE(over.pieces.empty());
+
+  auto deepest = Reindent(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'));
+  ASSERT_FALSE(deepest);
+  EXPECT_EQ(deepest.error().message,
+            "re-indented JSON would take 200000000 bytes, more than the limit of 64 MiB");
+}
+
+TEST(ReindentTo, StreamsLargeOutputInPiecesAndStopsAtTheSinksError) {
+  std::string big = "[";
+  for (int i = 0; i < 50000; ++i) big += (i > 0 ? ",\"" : "\"") + std::to_string(i) + "\"";
+  big += "]";
+  auto whole = Reindent(big);
+  ASSERT_TRUE(whole);
+
+  Collected streamed;
+  ASSERT_TRUE(ReindentTo(big, "  ", kMaxReindentedSize, [&](std::string_view piece) {
+    streamed.pieces.emplace_back(piece);
+    return Ok();
+  }));
+  EXPECT_GT(streamed.pieces.size(), 1u);
+  EXPECT_EQ(streamed.Joined(), *whole);
+
+  int calls = 0;
+  auto failed = ReindentTo(big, "  ", kMaxReindentedSize, [&](std::string_view) -> Expected<void> {
+    ++calls;
+    return Unexpected("write backup.json: no space left on device");
+  });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "write backup.json: no space left on device");
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

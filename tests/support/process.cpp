@@ -83,10 +83,21 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  pid_t pid = Spawn(argv, options, in_pipe[0], out_pipe[1], err_pipe[1]);
+  // A stream sent to a file is not captured: its pipe is closed at once.
+  auto open_target = [](const std::string& path, int pipe_end) {
+    if (path.empty()) return pipe_end;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    return fd;
+  };
+  const int out_fd = open_target(options.stdout_path, out_pipe[1]);
+  const int err_fd = open_target(options.stderr_path, err_pipe[1]);
+  pid_t pid = Spawn(argv, options, in_pipe[0], out_fd, err_fd);
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (out_fd != out_pipe[1]) close(out_fd);
+  if (err_fd != err_pipe[1]) close(err_fd);
 
   ProcessResult result;
   size_t written = 0;
@@ -130,8 +141,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
       if (r > 0) {
         (fds[i].fd == out_pipe[0] ? result.out : result.err).append(buf, static_cast<size_t>(r));
       } else if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) {
-        if (fds[i].fd == out_pipe[0]) out_open = false;
-        else err_open = false;
+        if (fds[i].fd == out_pipe[0])
+          out_open = false;
+        else
+          err_open = false;
         --open_fds;
       }
     }

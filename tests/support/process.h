@@ -16,12 +16,14 @@ struct ProcessResult {
 
 /// How to start a process.
 struct ProcessOptions {
-  std::string cwd;                                       ///< working directory, empty for the current one
+  std::string cwd;                                        ///< working directory, empty for the current one
   std::map<std::string, std::optional<std::string>> env;  ///< variables to set (a value) or unset (nullopt)
-  bool clear_env = false;                                ///< start from an empty environment
-  std::string input;                                     ///< written to standard input
-  int umask = -1;                                        ///< umask for the child, -1 to inherit
-  int timeout_seconds = 60;                              ///< killed after this long
+  bool clear_env = false;                                 ///< start from an empty environment
+  std::string input;                                      ///< written to standard input
+  int umask = -1;                                         ///< umask for the child, -1 to inherit
+  int timeout_seconds = 60;                               ///< killed after this long
+  std::string stdout_path;  ///< when set, standard output goes to this file (e.g. /dev/full), not captured
+  std::string stderr_path;  ///< when set, standard error goes to this file, not captured
 };
 
 /// Runs `argv` to completion and captures its output.

@@ -138,5 +138,34 @@ TEST(WriteNewFile, GivesUpWhenEveryNameIsTakenAndLeavesNothingBehind) {
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"taken"});
 }
 
+// Content produced while it is written: the pieces land in order, and a
+// producer that fails half-way leaves the old file whole and no temporary file.
+TEST(ReplaceFileFrom, WritesThePiecesOrLeavesTheOldFile) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "a.json").string();
+  dir.Write("a.json", "old content");
+
+  auto failed = ReplaceFileFrom(
+      path,
+      [](const FileSink& sink) -> Expected<void> {
+        TRY(sink("half "));
+        return Unexpected("document too large");
+      },
+      0600);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "document too large");
+  EXPECT_EQ(dir.Read("a.json"), "old content");
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"a.json"});
+
+  ASSERT_TRUE(ReplaceFileFrom(
+      path,
+      [](const FileSink& sink) -> Expected<void> {
+        TRY(sink("new "));
+        return sink("content");
+      },
+      0600));
+  EXPECT_EQ(dir.Read("a.json"), "new content");
+}
+
 }  // namespace
 }  // namespace loom
