@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settings/settings_text.h"
+#include "settings/toml_text_check.h"
 
 namespace loom {
 namespace {
@@ -47,6 +48,7 @@ void Flatten(const toml::table& table, const std::string& prefix, SettingsMap& o
 }  // namespace
 
 Expected<SettingsMap> ParseTomlSettings(std::string_view text) {
+  TRY(CheckTomlText(text));
   toml::parse_result result = toml::parse(text);
   if (!result) {
     const toml::parse_error& error = result.error();
