@@ -1,114 +1,133 @@
 #include "settings/toml_text_check.h"
 
 #include <string>
+#include <vector>
 
 #include "settings/settings_text.h"
 
 namespace loom {
 namespace {
 
-enum class Context { kOutside, kComment, kBasic, kLiteral, kMultiLineBasic, kMultiLineLiteral };
+// Follows TOML text as far as the parser would: keys and values, strings,
+// comments, arrays and inline tables. The parser tests every character
+// outside a string or comment for white space, so that is where a character
+// beyond ASCII must be caught; it only has to be right up to the first syntax
+// error, where the parser stops.
+class TomlScan {
+ public:
+  explicit TomlScan(std::string_view text) : text_(text) {}
 
-bool At(std::string_view text, size_t i, std::string_view word) {
-  return text.substr(i, word.size()) == word;
-}
+  Expected<void> Run() {
+    // A byte order mark may open the file; the parser skips it.
+    if (At("\xEF\xBB\xBF")) pos_ = 3;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (static_cast<unsigned char>(c) >= 0x80) return Refuse();
+      if (c == '\n') {
+        ++line_;
+        ++pos_;
+        // Outside arrays and inline tables, a line starts with a key or a table header.
+        if (open_.empty()) value_ = false;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++pos_;
+        continue;
+      }
+      if (c == '#') {
+        SkipComment();
+      } else if (c == '"' || c == '\'') {
+        SkipString(c);
+      } else if (c == '[' || c == '{') {
+        // A table header in key position, an array or inline table in value position.
+        open_.push_back(c == '[' && !value_ ? 'h' : c);
+        value_ = open_.back() == '[';
+        ++pos_;
+      } else if (c == ']' || c == '}') {
+        // After an array or inline table, as after any value, only a terminator may follow.
+        value_ = !open_.empty() && open_.back() != 'h';
+        if (!open_.empty()) open_.pop_back();
+        ++pos_;
+      } else if (c == ',') {
+        value_ = open_.empty() || open_.back() == '[';
+        ++pos_;
+      } else if (c == '=' && !value_) {
+        value_ = true;
+        ++pos_;
+      } else if (value_) {
+        // A number, boolean or date: the parser reads up to the next value
+        // terminator, quotes included.
+        TRY(SkipBareValue());
+      } else {
+        ++pos_;
+      }
+    }
+    return Ok();
+  }
 
-// The byte at `i` with the continuation bytes after it, for the message.
-std::string_view Character(std::string_view text, size_t i) {
-  size_t end = i + 1;
-  while (end < text.size() && end < i + 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-  return text.substr(i, end - i);
-}
+ private:
+  bool At(std::string_view word) const { return text_.substr(pos_, word.size()) == word; }
 
-// Past the closing delimiter of a multi-line string at `i`: a closing """
-// (or ''') may be preceded by up to two more quotes that belong to the string.
-size_t PastMultiLineEnd(std::string_view text, size_t i, char quote) {
-  i += 3;
-  for (int extra = 0; extra < 2 && i < text.size() && text[i] == quote; ++extra) ++i;
-  return i;
-}
+  Unexpected Refuse() const {
+    size_t end = pos_ + 1;
+    while (end < text_.size() && end < pos_ + 4 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
+      ++end;
+    return Unexpected("toml: line " + std::to_string(line_) + ": non-ASCII character " +
+                      QuoteSettingsText(text_.substr(pos_, end - pos_)) + " outside a string or comment");
+  }
 
-// The length of an escape at `i` inside a basic string: the backslash and the
-// byte after it, unless that is a line feed, which is left to count the line.
-size_t EscapeLength(std::string_view text, size_t i) {
-  return i + 1 < text.size() && text[i + 1] != '\n' ? 2 : 1;
-}
+  void SkipComment() {
+    while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+  }
+
+  // A basic ("), literal ('), multi-line basic (""") or multi-line literal (''')
+  // string. A single-line string ends with its line at the latest.
+  void SkipString(char quote) {
+    const std::string_view delimiter = quote == '"' ? "\"\"\"" : "'''";
+    const bool multi_line = At(delimiter);
+    pos_ += multi_line ? 3 : 1;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '\n') {
+        if (!multi_line) return;
+        ++line_;
+      } else if (c == '\\' && quote == '"') {
+        // An escape hides the byte after it, unless that is a line feed to count.
+        if (pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') ++pos_;
+      } else if (multi_line && At(delimiter)) {
+        // Up to two more quotes before the delimiter belong to the string.
+        pos_ += 3;
+        for (int extra = 0; extra < 2 && pos_ < text_.size() && text_[pos_] == quote; ++extra) ++pos_;
+        return;
+      } else if (!multi_line && c == quote) {
+        ++pos_;
+        return;
+      }
+      ++pos_;
+    }
+  }
+
+  Expected<void> SkipBareValue() {
+    for (; pos_ < text_.size(); ++pos_) {
+      const char c = text_[pos_];
+      if (static_cast<unsigned char>(c) >= 0x80) return Refuse();
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ']' || c == '}' || c == ',' || c == '#')
+        break;
+    }
+    return Ok();
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t line_ = 1;
+  // Whether a value (rather than a key) comes next.
+  bool value_ = false;
+  // The open table headers ('h'), arrays ('[') and inline tables ('{'), innermost last.
+  std::vector<char> open_;
+};
 
 }  // namespace
 
-Expected<void> CheckTomlText(std::string_view text) {
-  Context context = Context::kOutside;
-  size_t line = 1;
-  // A byte order mark may open the file; the parser skips it.
-  size_t i = At(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      // Single-line strings and comments end with their line.
-      if (context != Context::kMultiLineBasic && context != Context::kMultiLineLiteral) {
-        context = Context::kOutside;
-      }
-      ++i;
-      continue;
-    }
-    switch (context) {
-      case Context::kOutside:
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          return Unexpected("toml: line " + std::to_string(line) + ": non-ASCII character " +
-                            QuoteSettingsText(Character(text, i)) + " outside a string or comment");
-        }
-        if (At(text, i, "\"\"\"")) {
-          context = Context::kMultiLineBasic;
-          i += 3;
-          continue;
-        }
-        if (At(text, i, "'''")) {
-          context = Context::kMultiLineLiteral;
-          i += 3;
-          continue;
-        }
-        if (c == '#') context = Context::kComment;
-        if (c == '"') context = Context::kBasic;
-        if (c == '\'') context = Context::kLiteral;
-        ++i;
-        break;
-      case Context::kComment:
-        ++i;
-        break;
-      case Context::kBasic:
-        if (c == '\\') {
-          i += EscapeLength(text, i);
-          continue;
-        }
-        if (c == '"') context = Context::kOutside;
-        ++i;
-        break;
-      case Context::kLiteral:
-        if (c == '\'') context = Context::kOutside;
-        ++i;
-        break;
-      case Context::kMultiLineBasic:
-        if (c == '\\') {
-          i += EscapeLength(text, i);
-        } else if (At(text, i, "\"\"\"")) {
-          i = PastMultiLineEnd(text, i, '"');
-          context = Context::kOutside;
-        } else {
-          ++i;
-        }
-        break;
-      case Context::kMultiLineLiteral:
-        if (At(text, i, "'''")) {
-          i = PastMultiLineEnd(text, i, '\'');
-          context = Context::kOutside;
-        } else {
-          ++i;
-        }
-        break;
-    }
-  }
-  return Ok();
-}
+Expected<void> CheckTomlText(std::string_view text) { return TomlScan(text).Run(); }
 
 }  // namespace loom

@@ -26,6 +26,9 @@ TEST(CheckTomlTextTest, AcceptsTextBeyondAsciiInStringsAndComments) {
       "a = \"\"\"x\\\"\"\"\xC3\xA9\"\"\"\n",
       "a = \"\"\"x\"\"\"\"\nb = \"\xC3\xA9\"\n",
       "a = '''x'''''\nb = '\xC3\xA9'\n",
+      "a = [\n  \"\xC3\xA9\", # \xC3\xA9\n  '\xC3\xA9',\n  [\"\xC3\xA9\"],\n]\n",
+      "t = { \"\xC3\xA9\" = \"\xC3\xA9\", b.'\xC3\xA9' = [1, \"\xC3\xA9\"] }\n",
+      "[a.\"\xC3\xA9\"]\n[[b . '\xC3\xA9']]\nc = 1\n",
   };
   for (const char* text : texts) {
     auto got = CheckTomlText(text);
@@ -53,6 +56,14 @@ TEST(CheckTomlTextTest, RefusesTextBeyondAsciiOutsideStringsAndComments) {
       {"# c\n\xC3\xA9\n", "toml: line 2: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
       {"a = \"\"\"x\ny\"\"\" \xC3\xA9\n",
        "toml: line 2: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
+      // The parser reads a number, boolean or date up to the next terminator,
+      // quotes included, so a quote inside one opens no string.
+      {"a = 44-\"\xD0\xA3\"\n", "toml: line 1: non-ASCII character \"\xD0\xA3\" outside a string or comment"},
+      {"a = 1.\"\xC3\xA9\"\n", "toml: line 1: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
+      {"a = [1,\n 2'\xC3\xA9']\n",
+       "toml: line 2: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
+      {"a = {b = x\"\xC3\xA9\"}\n",
+       "toml: line 1: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
   };
   for (const RefusedCase& c : cases) {
     auto got = CheckTomlText(c.text);
