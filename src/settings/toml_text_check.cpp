@@ -37,7 +37,7 @@ class TomlScan {
       if (c == '#') {
         SkipComment();
       } else if (c == '"' || c == '\'') {
-        SkipString(c);
+        TRY(SkipString(c));
       } else if (c == '[' || c == '{') {
         // A table header in key position, an array or inline table in value position.
         open_.push_back(c == '[' && !value_ ? 'h' : c);
@@ -68,12 +68,12 @@ class TomlScan {
  private:
   bool At(std::string_view word) const { return text_.substr(pos_, word.size()) == word; }
 
-  Unexpected Refuse() const {
+  Unexpected Refuse(std::string_view where = "outside a string or comment") const {
     size_t end = pos_ + 1;
     while (end < text_.size() && end < pos_ + 4 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80)
       ++end;
     return Unexpected("toml: line " + std::to_string(line_) + ": non-ASCII character " +
-                      QuoteSettingsText(text_.substr(pos_, end - pos_)) + " outside a string or comment");
+                      QuoteSettingsText(text_.substr(pos_, end - pos_)) + " " + std::string(where));
   }
 
   void SkipComment() {
@@ -82,15 +82,18 @@ class TomlScan {
 
   // A basic ("), literal ('), multi-line basic (""") or multi-line literal (''')
   // string. A single-line string ends with its line at the latest.
-  void SkipString(char quote) {
+  Expected<void> SkipString(char quote) {
     const std::string_view delimiter = quote == '"' ? "\"\"\"" : "'''";
     const bool multi_line = At(delimiter);
     pos_ += multi_line ? 3 : 1;
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (c == '\n') {
-        if (!multi_line) return;
+        if (!multi_line) return Ok();
         ++line_;
+      } else if (c == '\\' && quote == '"' && multi_line) {
+        TRY(SkipMultiLineEscape());
+        continue;
       } else if (c == '\\' && quote == '"') {
         // An escape hides the byte after it, unless that is a line feed to count.
         if (pos_ + 1 < text_.size() && text_[pos_ + 1] != '\n') ++pos_;
@@ -98,13 +101,40 @@ class TomlScan {
         // Up to two more quotes before the delimiter belong to the string.
         pos_ += 3;
         for (int extra = 0; extra < 2 && pos_ < text_.size() && text_[pos_] == quote; ++extra) ++pos_;
-        return;
+        return Ok();
       } else if (!multi_line && c == quote) {
         ++pos_;
-        return;
+        return Ok();
       }
       ++pos_;
     }
+    return Ok();
+  }
+
+  // An escape in a multi-line basic string. The parser tests the byte after
+  // the backslash for white space, and after a line-ending backslash every
+  // byte up to the next one that is not, so none of these may be beyond ASCII
+  // (which makes a line-ending backslash before such a character unreadable).
+  Expected<void> SkipMultiLineEscape() {
+    ++pos_;
+    if (pos_ >= text_.size()) return Ok();
+    char c = text_[pos_];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+      if (static_cast<unsigned char>(c) >= 0x80) return Refuse("after a backslash");
+      ++pos_;
+      return Ok();
+    }
+    for (; pos_ < text_.size(); ++pos_) {
+      c = text_[pos_];
+      if (c == '\n') {
+        ++line_;
+      } else if (c != ' ' && c != '\t' && c != '\r') {
+        break;
+      }
+    }
+    if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) >= 0x80)
+      return Refuse("after a backslash");
+    return Ok();
   }
 
   Expected<void> SkipBareValue() {

@@ -29,6 +29,7 @@ TEST(CheckTomlTextTest, AcceptsTextBeyondAsciiInStringsAndComments) {
       "a = [\n  \"\xC3\xA9\", # \xC3\xA9\n  '\xC3\xA9',\n  [\"\xC3\xA9\"],\n]\n",
       "t = { \"\xC3\xA9\" = \"\xC3\xA9\", b.'\xC3\xA9' = [1, \"\xC3\xA9\"] }\n",
       "[a.\"\xC3\xA9\"]\n[[b . '\xC3\xA9']]\nc = 1\n",
+      "a = \"\"\"x\\\n  y\xC3\xA9 \\n\xC3\xA9\"\"\"\n",
   };
   for (const char* text : texts) {
     auto got = CheckTomlText(text);
@@ -64,6 +65,13 @@ TEST(CheckTomlTextTest, RefusesTextBeyondAsciiOutsideStringsAndComments) {
        "toml: line 2: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
       {"a = {b = x\"\xC3\xA9\"}\n",
        "toml: line 1: non-ASCII character \"\xC3\xA9\" outside a string or comment"},
+      // In a multi-line basic string the parser tests the byte after a
+      // backslash, and the first byte after a line-ending backslash's white space.
+      {"a = \"\"\"x\\\xC3\xA9\"\"\"\n", "toml: line 1: non-ASCII character \"\xC3\xA9\" after a backslash"},
+      {"a = \"\"\"x\\\n  \xC3\xA9\"\"\"\n",
+       "toml: line 2: non-ASCII character \"\xC3\xA9\" after a backslash"},
+      {"a = \"\"\"x\\  \r\n\n\t\xC3\xA9\"\"\"\n",
+       "toml: line 3: non-ASCII character \"\xC3\xA9\" after a backslash"},
   };
   for (const RefusedCase& c : cases) {
     auto got = CheckTomlText(c.text);
