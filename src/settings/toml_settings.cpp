@@ -4,9 +4,11 @@
 // slow to compile, and it reports errors as values rather than exceptions.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
-// Its debug assertions include one that a table header broken by a line feed
-// ("[\n") trips although the next lines report that as an error; without
-// them, builds of every type read settings as the release build does.
+// The reader's assertions check what its own code is meant to have ensured,
+// but some fail on malformed text (a table header broken by a line feed, a
+// date-time whose time does not begin with a digit) that the code after them
+// reports as a syntax error. Release builds leave them out; leaving them out
+// everywhere keeps debug and sanitizer builds on that same path.
 #define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
 
@@ -18,6 +20,7 @@
 #include "settings/settings_limits.h"
 #include "settings/settings_text.h"
 #include "settings/toml_nesting.h"
+#include "settings/toml_text_check.h"
 
 namespace loom {
 namespace {
@@ -62,6 +65,7 @@ Expected<void> Flatten(const toml::table& table, const std::string& prefix, size
 }  // namespace
 
 Expected<SettingsMap> ParseTomlSettings(std::string_view text) {
+  TRY(CheckTomlText(text));
   if (auto line = FindTomlNestingPast(text, kSettingsMaxDepth))
     return Unexpected(SettingsLineError("toml", *line, SettingsDepthReason()));
   toml::parse_result result = toml::parse(text);

@@ -1,0 +1,9 @@
+// The INI settings reader, on the bytes of a settings file.
+
+#include "settings/ini_settings.h"
+#include "settings_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  loom::fuzz::CheckSettings(loom::ParseIniSettings(loom::fuzz::AsText(data, size)));
+  return 0;
+}
