@@ -64,7 +64,7 @@ TEST(TomlSettingsTest, HeaderBrokenByALineFeedIsAnError) {
 
 // Malformed values on which the TOML library's own assertions fail; every
 // build must report them as syntax errors rather than abort.
-TEST(ParseTomlSettingsTest, ReportsValuesThatTheLibraryMisreadsAsSyntaxErrors) {
+TEST(TomlSettingsTest, ReportsValuesThatTheLibraryMisreadsAsSyntaxErrors) {
   struct Case {
     const char* text;
     const char* want;
