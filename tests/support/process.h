@@ -16,12 +16,12 @@ struct ProcessResult {
 
 /// How to start a process.
 struct ProcessOptions {
-  std::string cwd;                                       ///< working directory, empty for the current one
+  std::string cwd;                                        ///< working directory, empty for the current one
   std::map<std::string, std::optional<std::string>> env;  ///< variables to set (a value) or unset (nullopt)
-  bool clear_env = false;                                ///< start from an empty environment
-  std::string input;                                     ///< written to standard input
-  int umask = -1;                                        ///< umask for the child, -1 to inherit
-  int timeout_seconds = 60;                              ///< killed after this long
+  bool clear_env = false;                                 ///< start from an empty environment
+  std::string input;                                      ///< written to standard input
+  int umask = -1;                                         ///< umask for the child, -1 to inherit
+  int timeout_seconds = 60;                               ///< killed after this long
 };
 
 /// Runs `argv` to completion and captures its output.
