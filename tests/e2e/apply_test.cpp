@@ -12,9 +12,6 @@
 
 #include "client/details.h"
 #include "client/grpc_config_service.h"
-#include "configuration/initialise.h"
-#include "configuration/utils/validate.h"
-#include "json/document.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -148,22 +145,14 @@ TEST_F(ApplyTest, OneInvalidFileAmongFiveSendsNothing) {
   const std::string names[] = {"one", "two", "Three", "four", "five"};  // a name must be lower case
   for (const std::string& name : names) paths.push_back(Write(name + ".json", PolicyDocument(name)));
 
-  // The problem lines are the project's own validation messages.
-  Initialise();
-  const std::string invalid = PolicyDocument("Three");
-  JsonDocument document(invalid);
-  auto problems = Validate(document, "v1");
-  ASSERT_EQ(problems.size(), 1u);
-  const auto& [location, message] = *problems.begin();
-
   std::vector<std::string> args = {
       "apply", "-f", paths[0] + "," + paths[1], "-f", paths[2], "-f", paths[3], "-f", paths[4]};
   for (const std::string& arg : Credentials()) args.push_back(arg);
   ProcessResult result = Loom(args);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Validating:\n" + kOk + paths[0] + "\n" + kOk + paths[1] + "\n" + kFail + paths[2] +
-                            "\n" + "\t\t" + location + " - " + message + "\n" + kOk + paths[3] + "\n" + kOk +
-                            paths[4] + "\n" +
+                            "\n" + "\t\tDefinition.MetaData.Name - Name must be a lowercase string\n" + kOk +
+                            paths[3] + "\n" + kOk + paths[4] + "\n" +
                             "Error: no configs have been applied due to validation errors\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(Stored().empty());
