@@ -1,0 +1,208 @@
+#include "cmd/apply.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmd/command.h"
+#include "cmd/command_run.h"
+#include "cmd/console.h"
+#include "cmd/flags.h"
+#include "support/fake_config_service.h"
+#include "support/temp_dir.h"
+
+namespace loom {
+namespace {
+
+using test::FakeConfigService;
+using test::FakeConfigState;
+
+const std::string kOk = "\t\u2705  OK\t";
+const std::string kFail = "\t\u274C  FAIL\t";
+const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
+const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
+const std::string kApplied = "\t\u2705  Applied\t";
+
+// A valid policy in a layout of its own: keys out of order, uneven spaces,
+// characters the written form would escape, and a final line feed. Only an
+// untouched copy of these bytes matches what the file holds.
+std::string Policy(const std::string& name) {
+  return "{ \"specVersion\":\"v1\",  \"kind\": \"PolicyChargeExpiry\",\n\t\"metadata\": {\"name\": \"" +
+         name +
+         "\", \"description\": \"<b> & caf\u00e9\"},\n"
+         "  \"spec\": {\"attempts\": 2, \"timeout\": 60000000000}, \"selector\": {\"priority\": 5}}\n";
+}
+
+const std::string kProject =
+    R"({"kind": "Project", "metadata": {"name": "p"}, "specVersion": "v1", "spec": {}})";
+
+struct Outcome {
+  Expected<void> result;
+  std::string out;
+  std::string err;
+};
+
+class ApplyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFlags(); }
+  void TearDown() override { ResetFlags(); }
+
+  static void ResetFlags() {
+    flags::files.clear();
+    flags::dir.clear();
+    flags::recursive = false;
+    flags::ArgProjectID.clear();
+    flags::ArgAccessToken.clear();
+    flags::ArgAPIHost.clear();
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    return docs_.Write(name, content).string();
+  }
+
+  // Runs apply over `files` against the fake.
+  Outcome Apply(std::vector<std::string> files) {
+    flags::files = std::move(files);
+    Command command{.name = "apply", .use = "apply"};
+    CommandRun run(command, {}, "0.0.0-test-0");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Expected<void> result = ApplySelectedFiles(run, FakeConfigService::Opener(fake_));
+    console::Flush();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {std::move(result), std::move(out), std::move(err)};
+  }
+
+  test::TempDir docs_;
+  std::shared_ptr<FakeConfigState> fake_ = std::make_shared<FakeConfigState>();
+};
+
+TEST_F(ApplyTest, OneInvalidFileStopsTheRunBeforeTheServiceIsOpened) {
+  const std::string one = Write("one.json", Policy("one"));
+  const std::string two = Write("two.json", Policy("Two"));  // a name must be lower case
+  const std::string three = Write("three.json", Policy("three"));
+
+  Outcome outcome = Apply({one, two, three});
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.result.error().message, "no configs have been applied due to validation errors");
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + one + "\n" + kFail + two + "\n" +
+                             "\t\tDefinition.MetaData.Name - Name must be a lowercase string\n" + kOk +
+                             three + "\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(fake_->opened.empty());
+  EXPECT_TRUE(fake_->applied.empty());
+}
+
+// The files go out in the order they were selected, not sorted, each as the
+// exact bytes on disk; a path given twice is sent twice.
+TEST_F(ApplyTest, SendsEachFileAsItsBytesInSelectionOrder) {
+  const std::string b = Write("b.json", Policy("bravo"));
+  const std::string a = Write("a.json", Policy("alpha"));
+  const std::string c = Write("c.json", Policy("charlie"));
+  flags::ArgProjectID = "proj-7";
+  flags::ArgAccessToken = "tok-7";
+  flags::ArgAPIHost = "127.0.0.1:9";
+
+  Outcome outcome = Apply({c, a, b, a});
+  ASSERT_TRUE(outcome.result) << outcome.result.error().message;
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + c + "\n" + kOk + a + "\n" + kOk + b + "\n" + kOk + a + "\n" +
+                             "Applying configs:\n" + kApplied + c + "\n" + kApplied + a + "\n" + kApplied +
+                             b + "\n" + kApplied + a + "\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(fake_->applied,
+            (std::vector<std::string>{Policy("charlie"), Policy("alpha"), Policy("bravo"), Policy("alpha")}));
+  ASSERT_EQ(fake_->opened.size(), 1u);
+  EXPECT_EQ(fake_->opened[0].ProjectID, "proj-7");
+  EXPECT_EQ(fake_->opened[0].AccessToken, "tok-7");
+  EXPECT_EQ(fake_->opened[0].APIHost, "127.0.0.1:9");
+}
+
+// Validation and sending read each file once each: what goes out is what the
+// second read finds, and a file gone by then ends the run at that file.
+TEST_F(ApplyTest, SendsWhatTheSecondReadFinds) {
+  const std::string a = Write("a.json", Policy("alpha"));
+  const std::string b = Write("b.json", Policy("bravo"));
+  fake_->on_open = [&] {
+    Write("a.json", "not checked again");
+    std::filesystem::remove(b);
+  };
+
+  Outcome outcome = Apply({a, b});
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.result.error().message,
+            "failed to read file: " + b + " error: open " + b + ": no such file or directory");
+  EXPECT_EQ(outcome.err,
+            "Validating:\n" + kOk + a + "\n" + kOk + b + "\n" + "Applying configs:\n" + kApplied + a + "\n");
+  EXPECT_EQ(fake_->applied, std::vector<std::string>{"not checked again"});
+}
+
+// The first refusal or call error ends the run with the platform's own words;
+// what was sent before it stays sent and nothing after it goes out.
+TEST_F(ApplyTest, TheFirstRefusalStopsTheRun) {
+  const std::string one = Write("1.json", Policy("one"));
+  const std::string two = Write("2.json", Policy("two"));
+  const std::string three = Write("3.json", Policy("three"));
+  const struct {
+    const char* name;
+    Expected<ConfigurationResult> answer;
+    std::string reason;
+  } cases[] = {
+      {"refused", ConfigurationResult{false, "connector limit reached"}, "connector limit reached"},
+      {"refused without a reason", ConfigurationResult{false, ""}, ""},
+      {"call error", Unexpected(Error("rpc error: code = Unavailable desc = connection reset", 14)),
+       "rpc error: code = Unavailable desc = connection reset"},
+  };
+  for (const auto& c : cases) {
+    fake_ = std::make_shared<FakeConfigState>();
+    fake_->apply_answers = {ConfigurationResult{true, ""}, c.answer};
+    Outcome outcome = Apply({one, two, three});
+    ASSERT_FALSE(outcome.result) << c.name;
+    EXPECT_EQ(outcome.result.error().message, "failed to apply file: " + two + " error: " + c.reason)
+        << c.name;
+    EXPECT_EQ(outcome.err, "Validating:\n" + kOk + one + "\n" + kOk + two + "\n" + kOk + three + "\n" +
+                               "Applying configs:\n" + kApplied + one + "\n")
+        << c.name;
+    EXPECT_EQ(fake_->applied, (std::vector<std::string>{Policy("one"), Policy("two")})) << c.name;
+  }
+}
+
+TEST_F(ApplyTest, ProjectDocumentsAreSkippedInBothPhases) {
+  const std::string project = Write("project.json", kProject);
+  const std::string other = Write("other.json", kProject);
+  const std::string policy = Write("policy.json", Policy("alpha"));
+
+  // A path listed twice is skipped twice.
+  Outcome mixed = Apply({project, policy, project});
+  ASSERT_TRUE(mixed.result) << mixed.result.error().message;
+  EXPECT_EQ(mixed.err, "Validating:\n" + kSkipFirst + project + "\n" + kOk + policy + "\n" + kSkipFirst +
+                           project + "\n" + "Applying configs:\n" + kSkipSecond + project + "\n" + kApplied +
+                           policy + "\n" + kSkipSecond + project + "\n");
+  EXPECT_EQ(fake_->applied, std::vector<std::string>{Policy("alpha")});
+
+  // Nothing but project documents: the service is opened, nothing is sent.
+  fake_ = std::make_shared<FakeConfigState>();
+  Outcome only = Apply({project, other});
+  ASSERT_TRUE(only.result) << only.result.error().message;
+  EXPECT_EQ(only.err, "Validating:\n" + kSkipFirst + project + "\n" + kSkipFirst + other + "\n" +
+                          "Applying configs:\n" + kSkipSecond + project + "\n" + kSkipSecond + other + "\n");
+  EXPECT_EQ(fake_->opened.size(), 1u);
+  EXPECT_TRUE(fake_->applied.empty());
+}
+
+TEST_F(ApplyTest, AServiceThatCannotBeOpenedEndsTheRunUnchanged) {
+  const std::string a = Write("a.json", Policy("alpha"));
+  fake_->open_error = Error("dial 127.0.0.1:9: connection refused");
+
+  Outcome outcome = Apply({a});
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.result.error().message, "dial 127.0.0.1:9: connection refused");
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + a + "\n" + "Applying configs:\n");
+  EXPECT_TRUE(fake_->applied.empty());
+}
+
+}  // namespace
+}  // namespace loom
