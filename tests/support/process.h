@@ -22,6 +22,9 @@ struct ProcessOptions {
   std::string input;                                      ///< written to standard input
   int umask = -1;                                         ///< umask for the child, -1 to inherit
   int timeout_seconds = 60;                               ///< killed after this long
+  /// Runs the child as this user, with the group of the same number and no
+  /// supplementary groups; -1 keeps the caller's. Only root may switch.
+  int run_as = -1;
 };
 
 /// Runs `argv` to completion and captures its output.
