@@ -3,7 +3,6 @@
 //
 //   bench_json_candidates DIR
 
-#include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -35,24 +35,28 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") paths.push_back(entry.path().string());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      paths.push_back(entry.path().string());
   }
   simdjson::dom::parser simd;
   struct Candidate {
     const char* name;
     std::function<size_t(const std::string&)> parse;
   } candidates[] = {
-      {"RapidJSON", [](const std::string& t) -> size_t {
+      {"RapidJSON",
+       [](const std::string& t) -> size_t {
          rapidjson::Document d;
          d.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseValidateEncodingFlag |
                  rapidjson::kParseIterativeFlag>(t.data(), t.size());
          return d.HasParseError() ? 0 : 1;
        }},
-      {"simdjson", [&](const std::string& t) -> size_t {
+      {"simdjson",
+       [&](const std::string& t) -> size_t {
          simdjson::padded_string p(t);
          return simd.parse(p).error() ? 0 : 1;
        }},
-      {"nlohmann-json", [](const std::string& t) -> size_t {
+      {"nlohmann-json",
+       [](const std::string& t) -> size_t {
          return nlohmann::json::parse(t, nullptr, false).is_discarded() ? 0 : 1;
        }},
   };
@@ -60,8 +64,8 @@ int main(int argc, char** argv) {
     size_t ok = 0;
     double best = 1e9;
     for (int run = 0; run < 3; ++run) best = std::min(best, Seconds(c.parse, paths, ok));
-    std::printf("%-14s %8.0f documents/s (%zu of %zu parsed, %.3f s)\n", c.name, static_cast<double>(paths.size()) / best,
-                ok, paths.size(), best);
+    std::printf("%-14s %8.0f documents/s (%zu of %zu parsed, %.3f s)\n", c.name,
+                static_cast<double>(paths.size()) / best, ok, paths.size(), best);
   }
   return 0;
 }

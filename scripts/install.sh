@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   libgrpc++-dev libgrpc-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libabsl-dev libre2-dev libc-ares-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev libyaml-cpp-dev libtomlplusplus-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev

@@ -29,7 +29,7 @@ class [[nodiscard]] Expected {
                                               !std::is_same_v<std::decay_t<U>, Expected> &&
                                               !std::is_same_v<std::decay_t<U>, Unexpected>>>
   Expected(U&& value) : data_(std::in_place_index<0>, T(std::forward<U>(value))) {}  // NOLINT
-  Expected(Unexpected u) : data_(std::in_place_index<1>, std::move(u.error)) {}  // NOLINT
+  Expected(Unexpected u) : data_(std::in_place_index<1>, std::move(u.error)) {}      // NOLINT
 
   /// True when a value is held.
   bool has_value() const { return data_.index() == 0; }
@@ -76,19 +76,19 @@ inline Expected<void> Ok() { return {}; }
 #define LOOM_CONCAT(a, b) LOOM_CONCAT_INNER(a, b)
 
 /// Evaluates an Expected and returns its error from the enclosing function.
-#define TRY(expr)                                            \
-  do {                                                       \
-    auto&& loom_try_result_ = (expr);                        \
-    if (!loom_try_result_) {                                 \
+#define TRY(expr)                                                     \
+  do {                                                                \
+    auto&& loom_try_result_ = (expr);                                 \
+    if (!loom_try_result_) {                                          \
       return ::loom::Unexpected(std::move(loom_try_result_.error())); \
-    }                                                        \
+    }                                                                 \
   } while (false)
 
 /// Declares `decl` from the value of an Expected, or returns its error.
 #define TRY_ASSIGN(decl, expr) TRY_ASSIGN_IMPL(LOOM_CONCAT(loom_try_, __LINE__), decl, expr)
-#define TRY_ASSIGN_IMPL(tmp, decl, expr)                  \
-  auto&& tmp = (expr);                                    \
-  if (!tmp) {                                             \
-    return ::loom::Unexpected(std::move(tmp.error()));    \
-  }                                                       \
+#define TRY_ASSIGN_IMPL(tmp, decl, expr)               \
+  auto&& tmp = (expr);                                 \
+  if (!tmp) {                                          \
+    return ::loom::Unexpected(std::move(tmp.error())); \
+  }                                                    \
   decl = std::move(*tmp)

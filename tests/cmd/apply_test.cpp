@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,90 +11,219 @@
 #include "cmd/command_run.h"
 #include "cmd/console.h"
 #include "cmd/flags.h"
+#include "support/fake_config_service.h"
 #include "support/temp_dir.h"
 
 namespace loom {
 namespace {
 
-// Stores whatever it is sent and answers success.
-class RecordingService : public ConfigService {
- public:
-  explicit RecordingService(std::vector<std::string>& sent) : sent_(sent) {}
-  Expected<std::string> Ping(const std::string&) override { return Unexpected("unused"); }
-  Expected<std::vector<ConfigurationListItem>> ConfigurationList(const std::string&,
-                                                                 const std::string&) override {
-    return Unexpected("unused");
-  }
-  Expected<std::string> ConfigurationGet(const std::string&, const std::string&) override {
-    return Unexpected("unused");
-  }
-  Expected<ConfigurationResult> ConfigurationApply(std::string_view data) override {
-    sent_.emplace_back(data);
-    return ConfigurationResult{true, ""};
-  }
-  Expected<ConfigurationResult> ConfigurationDelete(const std::string&, const std::string&) override {
-    return Unexpected("unused");
-  }
-  Expected<ConnectionReport> ConnectionValidate(const std::string&, const std::string&) override {
-    return Unexpected("unused");
-  }
+using test::FakeConfigService;
+using test::FakeConfigState;
 
- private:
-  std::vector<std::string>& sent_;
+const std::string kOk = "\t\u2705  OK\t";
+const std::string kFail = "\t\u274C  FAIL\t";
+const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
+const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
+const std::string kApplied = "\t\u2705  Applied\t";
+
+// A valid policy in a layout of its own: keys out of order, uneven spaces,
+// characters the written form would escape, and a final line feed. Only an
+// untouched copy of these bytes matches what the file holds.
+std::string Policy(const std::string& name) {
+  return "{ \"specVersion\":\"v1\",  \"kind\": \"PolicyChargeExpiry\",\n\t\"metadata\": {\"name\": \"" +
+         name +
+         "\", \"description\": \"<b> & caf\u00e9\"},\n"
+         "  \"spec\": {\"attempts\": 2, \"timeout\": 60000000000}, \"selector\": {\"priority\": 5}}\n";
+}
+
+const std::string kProject =
+    R"({"kind": "Project", "metadata": {"name": "p"}, "specVersion": "v1", "spec": {}})";
+
+struct Outcome {
+  Expected<void> result;
+  std::string out;
+  std::string err;
 };
 
-std::string Policy(const std::string& name, int attempts) {
-  return R"({"kind":"PolicyChargeExpiry","metadata":{"name":")" + name +
-         R"("},"specVersion":"v1","selector":{"priority":50},"spec":{"timeout":86400000000000,"attempts":)" +
-         std::to_string(attempts) + "}}";
+class ApplyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFlags(); }
+  void TearDown() override { ResetFlags(); }
+
+  static void ResetFlags() {
+    flags::files.clear();
+    flags::dir.clear();
+    flags::recursive = false;
+    flags::ArgProjectID.clear();
+    flags::ArgAccessToken.clear();
+    flags::ArgAPIHost.clear();
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    return docs_.Write(name, content).string();
+  }
+
+  // Runs apply over `files` against the fake.
+  Outcome Apply(std::vector<std::string> files) {
+    flags::files = std::move(files);
+    Command command{.name = "apply", .use = "apply"};
+    CommandRun run(command, {}, "0.0.0-test-0");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Expected<void> result = ApplySelectedFiles(run, FakeConfigService::Opener(fake_));
+    console::Flush();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {std::move(result), std::move(out), std::move(err)};
+  }
+
+  test::TempDir docs_;
+  std::shared_ptr<FakeConfigState> fake_ = std::make_shared<FakeConfigState>();
+};
+
+TEST_F(ApplyTest, OneInvalidFileStopsTheRunBeforeTheServiceIsOpened) {
+  const std::string one = Write("one.json", Policy("one"));
+  const std::string two = Write("two.json", Policy("Two"));  // a name must be lower case
+  const std::string three = Write("three.json", Policy("three"));
+
+  Outcome outcome = Apply({one, two, three});
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.result.error().message, "no configs have been applied due to validation errors");
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + one + "\n" + kFail + two + "\n" +
+                             "\t\tDefinition.MetaData.Name - Name must be a lowercase string\n" + kOk +
+                             three + "\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(fake_->opened.empty());
+  EXPECT_TRUE(fake_->applied.empty());
+}
+
+// The files go out in the order they were selected, not sorted, each as the
+// exact bytes on disk; a path given twice is sent twice.
+TEST_F(ApplyTest, SendsEachFileAsItsBytesInSelectionOrder) {
+  const std::string b = Write("b.json", Policy("bravo"));
+  const std::string a = Write("a.json", Policy("alpha"));
+  const std::string c = Write("c.json", Policy("charlie"));
+  flags::ArgProjectID = "proj-7";
+  flags::ArgAccessToken = "tok-7";
+  flags::ArgAPIHost = "127.0.0.1:9";
+
+  Outcome outcome = Apply({c, a, b, a});
+  ASSERT_TRUE(outcome.result) << outcome.result.error().message;
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + c + "\n" + kOk + a + "\n" + kOk + b + "\n" + kOk + a + "\n" +
+                             "Applying configs:\n" + kApplied + c + "\n" + kApplied + a + "\n" + kApplied +
+                             b + "\n" + kApplied + a + "\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(fake_->applied,
+            (std::vector<std::string>{Policy("charlie"), Policy("alpha"), Policy("bravo"), Policy("alpha")}));
+  ASSERT_EQ(fake_->opened.size(), 1u);
+  EXPECT_EQ(fake_->opened[0].ProjectID, "proj-7");
+  EXPECT_EQ(fake_->opened[0].AccessToken, "tok-7");
+  EXPECT_EQ(fake_->opened[0].APIHost, "127.0.0.1:9");
 }
 
 // Only bytes that were validated are sent: a file edited between the two
-// phases (here, while the connection is opened) is refused, and the files
-// before it stay sent.
-TEST(ApplySelectedFiles, SendsOnlyTheBytesThatWereValidated) {
+// phases is refused, and a file gone by then ends the run with the read
+// error; the files before it stay sent and nothing after it goes out.
+TEST_F(ApplyTest, SendsOnlyTheBytesThatWereValidated) {
   const struct {
     const char* what;
-    std::string edit;  // b.json's content once validated, "" to leave it
-    std::string error;
+    bool remove;
+    std::string edit;
+    const char* verb;
+    const char* error;  // B stands for b.json's path
   } cases[] = {
-      {"unchanged", "", ""},
-      {"edited, still valid", Policy("b", 6), "file changed after it was validated"},
-      {"edited, now invalid", Policy("b", -1), "file changed after it was validated"},
+      {"edited, still valid", false, Policy("bravo") + " ", "apply", "file changed after it was validated"},
+      {"edited, now invalid", false, "not checked again", "apply", "file changed after it was validated"},
+      {"removed", true, "", "read", "open B: no such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TempDir dir;
-    const std::string a = dir.Write("a.json", Policy("a", 5)).string();
-    const std::string b = dir.Write("b.json", Policy("b", 5)).string();
-    flags::files = {a, b};
-    std::vector<std::string> sent;
-    auto open_service = [&](const Details&) -> Expected<std::unique_ptr<ConfigService>> {
-      if (!c.edit.empty()) dir.Write("b.json", c.edit);
-      return std::unique_ptr<ConfigService>(std::make_unique<RecordingService>(sent));
+    fake_ = std::make_shared<FakeConfigState>();
+    const std::string a = Write("a.json", Policy("alpha"));
+    const std::string b = Write("b.json", Policy("bravo"));
+    const std::string d = Write("d.json", Policy("delta"));
+    fake_->on_open = [&] {
+      if (c.remove) {
+        std::filesystem::remove(b);
+      } else {
+        Write("b.json", c.edit);
+      }
     };
-    Command apply{.name = "apply", .use = "apply"};
-    CommandRun run(apply, {}, "");
 
-    ::testing::internal::CaptureStderr();
-    Expected<void> result = ApplySelectedFiles(run, open_service);
-    console::Flush();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    flags::files.clear();
-
-    const std::string validated = "Validating:\n\t\u2705  OK\t" + a + "\n\t\u2705  OK\t" + b + "\n";
-    const std::string applied_a = "Applying configs:\n\t\u2705  Applied\t" + a + "\n";
-    if (c.error.empty()) {
-      ASSERT_TRUE(result) << result.error().message;
-      EXPECT_EQ(err, validated + applied_a + "\t\u2705  Applied\t" + b + "\n");
-      EXPECT_EQ(sent, (std::vector<std::string>{Policy("a", 5), Policy("b", 5)}));
-    } else {
-      ASSERT_FALSE(result);
-      EXPECT_EQ(result.error().message, "failed to apply file: " + b + " error: " + c.error);
-      EXPECT_EQ(err, validated + applied_a);
-      EXPECT_EQ(sent, std::vector<std::string>{Policy("a", 5)});
-    }
+    Outcome outcome = Apply({a, b, d});
+    ASSERT_FALSE(outcome.result);
+    std::string reason = c.error;
+    if (auto at = reason.find('B'); at != std::string::npos) reason.replace(at, 1, b);
+    EXPECT_EQ(outcome.result.error().message,
+              std::string("failed to ") + c.verb + " file: " + b + " error: " + reason);
+    EXPECT_EQ(outcome.err, "Validating:\n" + kOk + a + "\n" + kOk + b + "\n" + kOk + d + "\n" +
+                               "Applying configs:\n" + kApplied + a + "\n");
+    EXPECT_EQ(fake_->applied, std::vector<std::string>{Policy("alpha")});
   }
+}
+
+// The first refusal or call error ends the run with the platform's own words;
+// what was sent before it stays sent and nothing after it goes out.
+TEST_F(ApplyTest, TheFirstRefusalStopsTheRun) {
+  const std::string one = Write("1.json", Policy("one"));
+  const std::string two = Write("2.json", Policy("two"));
+  const std::string three = Write("3.json", Policy("three"));
+  const struct {
+    const char* name;
+    Expected<ConfigurationResult> answer;
+    std::string reason;
+  } cases[] = {
+      {"refused", ConfigurationResult{false, "connector limit reached"}, "connector limit reached"},
+      {"refused without a reason", ConfigurationResult{false, ""}, ""},
+      {"call error", Unexpected(Error("rpc error: code = Unavailable desc = connection reset", 14)),
+       "rpc error: code = Unavailable desc = connection reset"},
+  };
+  for (const auto& c : cases) {
+    fake_ = std::make_shared<FakeConfigState>();
+    fake_->apply_answers = {ConfigurationResult{true, ""}, c.answer};
+    Outcome outcome = Apply({one, two, three});
+    ASSERT_FALSE(outcome.result) << c.name;
+    EXPECT_EQ(outcome.result.error().message, "failed to apply file: " + two + " error: " + c.reason)
+        << c.name;
+    EXPECT_EQ(outcome.err, "Validating:\n" + kOk + one + "\n" + kOk + two + "\n" + kOk + three + "\n" +
+                               "Applying configs:\n" + kApplied + one + "\n")
+        << c.name;
+    EXPECT_EQ(fake_->applied, (std::vector<std::string>{Policy("one"), Policy("two")})) << c.name;
+  }
+}
+
+TEST_F(ApplyTest, ProjectDocumentsAreSkippedInBothPhases) {
+  const std::string project = Write("project.json", kProject);
+  const std::string other = Write("other.json", kProject);
+  const std::string policy = Write("policy.json", Policy("alpha"));
+
+  // A path listed twice is skipped twice.
+  Outcome mixed = Apply({project, policy, project});
+  ASSERT_TRUE(mixed.result) << mixed.result.error().message;
+  EXPECT_EQ(mixed.err, "Validating:\n" + kSkipFirst + project + "\n" + kOk + policy + "\n" + kSkipFirst +
+                           project + "\n" + "Applying configs:\n" + kSkipSecond + project + "\n" + kApplied +
+                           policy + "\n" + kSkipSecond + project + "\n");
+  EXPECT_EQ(fake_->applied, std::vector<std::string>{Policy("alpha")});
+
+  // Nothing but project documents: the service is opened, nothing is sent.
+  fake_ = std::make_shared<FakeConfigState>();
+  Outcome only = Apply({project, other});
+  ASSERT_TRUE(only.result) << only.result.error().message;
+  EXPECT_EQ(only.err, "Validating:\n" + kSkipFirst + project + "\n" + kSkipFirst + other + "\n" +
+                          "Applying configs:\n" + kSkipSecond + project + "\n" + kSkipSecond + other + "\n");
+  EXPECT_EQ(fake_->opened.size(), 1u);
+  EXPECT_TRUE(fake_->applied.empty());
+}
+
+TEST_F(ApplyTest, AServiceThatCannotBeOpenedEndsTheRunUnchanged) {
+  const std::string a = Write("a.json", Policy("alpha"));
+  fake_->open_error = Error("dial 127.0.0.1:9: connection refused");
+
+  Outcome outcome = Apply({a});
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.result.error().message, "dial 127.0.0.1:9: connection refused");
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + a + "\n" + "Applying configs:\n");
+  EXPECT_TRUE(fake_->applied.empty());
 }
 
 }  // namespace

@@ -1,30 +1,11 @@
 // `loom apply` run as a user would, against loom-emulator on a free loopback port.
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
+#include <filesystem>
 
-#include "client/details.h"
-#include "client/grpc_config_service.h"
-#include "configuration/initialise.h"
-#include "configuration/utils/validate.h"
-#include "json/document.h"
-#include "support/process.h"
-#include "support/temp_dir.h"
+#include "online_fixture.h"
 
-namespace loom {
+namespace loom::test {
 namespace {
-
-using test::BackgroundProcess;
-using test::ProcessOptions;
-using test::ProcessResult;
-using test::RunProcess;
 
 const std::string kOk = "\t\u2705  OK\t";
 const std::string kFail = "\t\u274C  FAIL\t";
@@ -47,64 +28,13 @@ std::string PolicyDocument(const std::string& name) {
 const std::string kProjectDocument =
     R"({"kind": "Project", "metadata": {"name": "my-project"}, "specVersion": "v1", "spec": {}})";
 
-// A loopback port that nothing listens on: bound once to learn a free
-// number, then released.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-std::string ClosedHost() { return "127.0.0.1:" + std::to_string(ClosedPort()); }
-
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public OnlineTest {
  protected:
-  // Starts loom-emulator on a free port with the given flags after the credentials.
-  void StartEmulator(std::vector<std::string> extra = {}, std::string project = "proj",
-                     std::string token = "tok") {
-    std::vector<std::string> argv = {LOOM_EMULATOR_BIN, "--port",         "0",  "--project-id",
-                                     project,           "--access-token", token};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    emulator_ = std::make_unique<BackgroundProcess>(argv);
-    std::optional<std::string> line = emulator_->ReadLine();
-    ASSERT_TRUE(line) << "the emulator printed no port";
-    const std::string prefix = "listening on ";
-    ASSERT_EQ(line->rfind(prefix, 0), 0u) << *line;
-    host_ = line->substr(prefix.size(), line->size() - prefix.size() - 1);
-    project_ = project;
-    token_ = token;
-  }
-
-  // Runs loom in a clean environment whose home and working directory hold
-  // no settings file unless a test writes one.
-  ProcessResult Loom(std::vector<std::string> args,
-                     std::map<std::string, std::optional<std::string>> env = {}) {
-    args.insert(args.begin(), LOOM_BIN);
-    ProcessOptions options;
-    options.clear_env = true;
-    options.env = std::move(env);
-    options.env["HOME"] = home_.path().string();
-    options.cwd = work_.path().string();
-    return RunProcess(args, options);
-  }
-
-  std::vector<std::string> Credentials() const {
-    return {"--api-host", host_, "--project-id", project_, "--access-token", token_};
-  }
-
   // What the emulator holds, as "Kind/ID" texts.
   std::vector<std::string> Stored() const {
-    auto service = OpenConfigService(Details{project_, token_, host_});
-    EXPECT_TRUE(service);
-    auto items = (*service)->ConfigurationList("", "");
-    EXPECT_TRUE(items) << items.error().message;
     std::vector<std::string> keys;
+    auto items = Service()->ConfigurationList("", "");
+    EXPECT_TRUE(items) << items.error().message;
     if (items) {
       for (const auto& item : *items) keys.push_back(item.Kind + "/" + item.ID);
     }
@@ -115,13 +45,7 @@ class ApplyTest : public ::testing::Test {
     return docs_.Write(name, content).string();
   }
 
-  test::TempDir home_;
-  test::TempDir work_;
-  test::TempDir docs_;
-  std::unique_ptr<BackgroundProcess> emulator_;
-  std::string host_;
-  std::string project_;
-  std::string token_;
+  TempDir docs_;
 };
 
 TEST_F(ApplyTest, SkipsTheProjectDocumentInBothPhasesAndAppliesTheOthersInOrder) {
@@ -129,10 +53,7 @@ TEST_F(ApplyTest, SkipsTheProjectDocumentInBothPhasesAndAppliesTheOthersInOrder)
   std::string a = Write("a.json", PolicyDocument("alpha"));
   std::string b = Write("b.json", kProjectDocument);
   std::string c = Write("c.json", PolicyDocument("gamma"));
-  std::vector<std::string> args = {"apply", "-d", docs_.path().string()};
-  for (const std::string& arg : Credentials()) args.push_back(arg);
-
-  ProcessResult result = Loom(args);
+  ProcessResult result = Loom({"apply", "-d", docs_.path().string()});
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Validating:\n" + kOk + a + "\n" + kSkipFirst + b + "\n" + kOk + c + "\n" +
                             "Applying configs:\n" + kApplied + a + "\n" + kSkipSecond + b + "\n" + kApplied +
@@ -148,22 +69,12 @@ TEST_F(ApplyTest, OneInvalidFileAmongFiveSendsNothing) {
   const std::string names[] = {"one", "two", "Three", "four", "five"};  // a name must be lower case
   for (const std::string& name : names) paths.push_back(Write(name + ".json", PolicyDocument(name)));
 
-  // The problem lines are the project's own validation messages.
-  Initialise();
-  const std::string invalid = PolicyDocument("Three");
-  JsonDocument document(invalid);
-  auto problems = Validate(document, "v1");
-  ASSERT_EQ(problems.size(), 1u);
-  const auto& [location, message] = *problems.begin();
-
-  std::vector<std::string> args = {
-      "apply", "-f", paths[0] + "," + paths[1], "-f", paths[2], "-f", paths[3], "-f", paths[4]};
-  for (const std::string& arg : Credentials()) args.push_back(arg);
-  ProcessResult result = Loom(args);
+  ProcessResult result =
+      Loom({"apply", "-f", paths[0] + "," + paths[1], "-f", paths[2], "-f", paths[3], "-f", paths[4]});
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Validating:\n" + kOk + paths[0] + "\n" + kOk + paths[1] + "\n" + kFail + paths[2] +
-                            "\n" + "\t\t" + location + " - " + message + "\n" + kOk + paths[3] + "\n" + kOk +
-                            paths[4] + "\n" +
+                            "\n" + "\t\tDefinition.MetaData.Name - Name must be a lowercase string\n" + kOk +
+                            paths[3] + "\n" + kOk + paths[4] + "\n" +
                             "Error: no configs have been applied due to validation errors\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(Stored().empty());
@@ -173,7 +84,7 @@ TEST_F(ApplyTest, OnlyProjectDocumentsMakeNoCall) {
   // Nothing listens at the endpoint: success shows that no call was made.
   std::string p1 = Write("p1.json", kProjectDocument);
   std::string p2 = Write("p2.json", kProjectDocument);
-  ProcessResult result = Loom({"apply", "-f", p1, "-f", p2, "--api-host", ClosedHost()});
+  ProcessResult result = LoomAs({"apply", "-f", p1, "-f", p2, "--api-host", ClosedHost()});
   EXPECT_EQ(result.err, "Validating:\n" + kSkipFirst + p1 + "\n" + kSkipFirst + p2 + "\n" +
                             "Applying configs:\n" + kSkipSecond + p1 + "\n" + kSkipSecond + p2 + "\n");
   EXPECT_EQ(result.status, 0);
@@ -193,10 +104,8 @@ TEST_F(ApplyTest, StopsAtTheFirstRefusalOrCallErrorWithoutRollback) {
   std::string second = Write("2.json", PolicyDocument("second"));
   std::string third = Write("3.json", PolicyDocument("third"));
   for (const Case& c : cases) {
-    StartEmulator(c.emulator_flags);
-    std::vector<std::string> args = {"apply", "-f", first, "-f", second, "-f", third};
-    for (const std::string& arg : Credentials()) args.push_back(arg);
-    ProcessResult result = Loom(args);
+    StartEmulator({}, c.emulator_flags);
+    ProcessResult result = Loom({"apply", "-f", first, "-f", second, "-f", third});
     EXPECT_EQ(result.err, "Validating:\n" + kOk + first + "\n" + kOk + second + "\n" + kOk + third + "\n" +
                               "Applying configs:\n" + kApplied + first + "\n" +
                               "Error: failed to apply file: " + second + " error: " + c.reason + "\n");
@@ -226,7 +135,7 @@ TEST_F(ApplyTest, NameThatDecodesToInvalidUtf8IsRefused) {
 
 TEST_F(ApplyTest, UnreachableEndpointEndsWithUnavailable) {
   std::string doc = Write("a.json", PolicyDocument("alpha"));
-  ProcessResult result = Loom({"apply", "-f", doc, "--api-host", ClosedHost(), "--project-id", "p"});
+  ProcessResult result = LoomAs({"apply", "-f", doc, "--api-host", ClosedHost(), "--project-id", "p"});
   const std::string expected_start = "Validating:\n" + kOk + doc + "\n" + "Applying configs:\n" +
                                      "Error: failed to apply file: " + doc +
                                      " error: rpc error: code = Unavailable desc = ";
@@ -247,8 +156,8 @@ TEST_F(ApplyTest, RefusedCredentialsEndWithUnauthenticated) {
   };
   const Case cases[] = {{"proj", "wrong", "invalid access token"}, {"other", "tok", "unknown project ID"}};
   for (const Case& c : cases) {
-    ProcessResult result =
-        Loom({"apply", "-f", doc, "--api-host", host_, "--project-id", c.project, "--access-token", c.token});
+    ProcessResult result = LoomAs(
+        {"apply", "-f", doc, "--api-host", host_, "--project-id", c.project, "--access-token", c.token});
     EXPECT_EQ(result.err, "Validating:\n" + kOk + doc + "\n" + "Applying configs:\n" +
                               "Error: failed to apply file: " + doc +
                               " error: rpc error: code = Unauthenticated desc = " + c.desc + "\n");
@@ -260,9 +169,11 @@ TEST_F(ApplyTest, RefusedCredentialsEndWithUnauthenticated) {
 TEST_F(ApplyTest, EmptyCredentialsAreSentAsEmptyMetadata) {
   // The emulator refuses a call that lacks either key, so this succeeds only
   // when both are sent with empty values.
-  StartEmulator({}, "", "");
+  project_ = "";
+  token_ = "";
+  StartEmulator();
   std::string doc = Write("a.json", PolicyDocument("alpha"));
-  ProcessResult result = Loom({"apply", "-f", doc, "--api-host", host_});
+  ProcessResult result = LoomAs({"apply", "-f", doc, "--api-host", host_});
   EXPECT_EQ(result.err, "Validating:\n" + kOk + doc + "\n" + "Applying configs:\n" + kApplied + doc + "\n");
   EXPECT_EQ(result.status, 0);
 }
@@ -296,11 +207,11 @@ TEST_F(ApplyTest, EndpointPrecedenceFlagOverEnvironmentOverSettingsFile) {
       std::string path = work_.Write(".loom.json", c.settings_file).string();
       stdout_expected = "Using config file: " + path + "\n";
     }
-    std::map<std::string, std::optional<std::string>> env;
-    if (c.env_host) env["APIHOST"] = *c.env_host;
+    env_.clear();
+    if (c.env_host) env_["APIHOST"] = *c.env_host;
     std::vector<std::string> args = {"apply", "-f", doc};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
-    ProcessResult result = Loom(args, env);
+    ProcessResult result = LoomAs(args);
     EXPECT_EQ(result.out, stdout_expected) << c.name;
     if (c.reaches_emulator) {
       EXPECT_EQ(result.err,
@@ -315,4 +226,4 @@ TEST_F(ApplyTest, EndpointPrecedenceFlagOverEnvironmentOverSettingsFile) {
 }
 
 }  // namespace
-}  // namespace loom
+}  // namespace loom::test

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -69,8 +70,10 @@ constexpr char kCleanedPolicyPretty[] =
 
 constexpr char kProject[] = R"({"kind":"Project","metadata":{"name":"p"},"specVersion":"v1","spec":{}})";
 
-// Runs loom in `dir`, with `dir` as home too so that no settings file is found.
-ProcessResult Loom(const TempDir& dir, std::vector<std::string> args, const std::string& wrapper = "") {
+// Runs loom in `dir`, with `dir` as home too so that no settings file is found;
+// as the user numbered `run_as` when it is not -1.
+ProcessResult Loom(const TempDir& dir, std::vector<std::string> args, const std::string& wrapper = "",
+                   int run_as = -1) {
   std::vector<std::string> argv;
   if (!wrapper.empty()) argv = {"/usr/bin/prlimit", wrapper, "--"};
   argv.push_back(LOOM_BIN);
@@ -79,6 +82,7 @@ ProcessResult Loom(const TempDir& dir, std::vector<std::string> args, const std:
   options.cwd = dir.path().string();
   options.env["HOME"] = dir.path().string();
   options.umask = 022;
+  options.run_as = run_as;
   return test::RunProcess(argv, options);
 }
 
@@ -337,16 +341,28 @@ TEST(CleanCommand, FailedBackupLeavesTheFileUntouched) {
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"policy.json"});
 }
 
-// Without write access to the directory no temporary file can be made; the
-// process must not be privileged for the directory's mode to count.
+// Without write access to the directory no temporary file can be made.
+// Root writes whatever the mode says, so as root loom runs as the
+// unprivileged user 65534, to whom the folder is handed.
 TEST(CleanCommand, ReadOnlyDirectoryFailsBeforeAnyWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind a privileged user";
   TempDir dir;
   dir.Write("ro/policy.json", kDirtyPolicy);
+  int run_as = -1;
+  if (::geteuid() == 0) {
+    run_as = 65534;
+    for (const fs::path& path : {dir.path(), dir.path() / "ro", dir.path() / "ro" / "policy.json"}) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+  }
   fs::permissions(dir.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  ProcessResult r = Loom(dir, {"clean", "-o", "-f", "ro/policy.json"});
+  ProcessResult r = Loom(dir, {"clean", "-o", "-f", "ro/policy.json"}, "", run_as);
   EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.err.find("Error: failed to write backup file:'ro/policy.json."), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::regex expected(
+      "Cleaning:\n\t\u274C  MODIFIED\tro/policy\\.json\n"
+      "Error: failed to write backup file:'(ro/policy\\.json\\.[0-9]+\\.bak)' error:'open \\1: permission "
+      "denied'\n");
+  EXPECT_TRUE(std::regex_match(r.err, expected)) << r.err;
   EXPECT_EQ(dir.Read("ro/policy.json"), kDirtyPolicy);
   EXPECT_EQ(Listing(dir.path() / "ro"), std::set<std::string>{"policy.json"});
 }

@@ -1,6 +1,4 @@
 // `loom enable` and `loom disable` run as a user would, against loom-emulator.
-#include "configuration/initialise.h"
-#include "configuration/utils/disable.h"
 #include "online_fixture.h"
 
 namespace loom::test {
@@ -20,6 +18,16 @@ class EnableDisableTest : public OnlineTest {
   }
 };
 
+// What goes back for ConnectorDocument("my-conn", ...): the compact written
+// form, every metadata member present, with "disabled" set as given.
+std::string RewrittenConnector(bool disabled) {
+  return R"({"kind":"Connector","metadata":{"projectId":"","name":"my-conn","displayName":"",)"
+         R"("description":"card","annotations":null,"labels":null,"disabled":)" +
+         std::string(disabled ? "true" : "false") +
+         R"(},"specVersion":"v1","selector":{"priority":50,"expressions":[]},)"
+         R"("spec":{"library":"sandbox","configuration":"eyJtb2RlIjoiZHluYW1pYyJ9"}})";
+}
+
 TEST_F(EnableDisableTest, RewritesTheStoredDocumentAndAppliesItBack) {
   struct Case {
     const char* command;
@@ -34,9 +42,8 @@ TEST_F(EnableDisableTest, RewritesTheStoredDocumentAndAppliesItBack) {
       {"enable", false, false, "Config Connector my-conn ENABLED\n"},
       {"disable", true, true, "Config Connector my-conn DISABLED\n"},
   };
-  Initialise();
   for (const Case& c : cases) {
-    // Stored with white space, so that an applied rewrite shows in the text.
+    // Stored with a leading space, as the platform may hold any layout.
     const std::string stored = " " + ConnectorDocument("my-conn", c.stored_disabled);
     StartEmulator({{"Connector", "my-conn", "card", c.stored_disabled, stored}});
     ProcessResult result = Loom({c.command, "Connector", "my-conn", "ignored"});
@@ -45,10 +52,7 @@ TEST_F(EnableDisableTest, RewritesTheStoredDocumentAndAppliesItBack) {
     EXPECT_EQ(result.status, 0) << c.command;
     StoredConfiguration held = Held();
     EXPECT_EQ(held.Disabled, c.want_disabled) << c.command;
-    auto rewritten = Disable(c.want_disabled, stored, "v1");
-    ASSERT_TRUE(rewritten) << rewritten.error().message;
-    EXPECT_EQ(held.Document, *rewritten) << c.command;
-    EXPECT_NE(held.Document, stored) << c.command;
+    EXPECT_EQ(held.Document, RewrittenConnector(c.want_disabled)) << c.command;
   }
 }
 

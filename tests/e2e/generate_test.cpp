@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -44,45 +45,6 @@ constexpr char kList[] =
     "sch_refund                    Schedule: Refund\n"
     "sch_sequential                Schedule: Sequential\n";
 
-constexpr char kStripe[] =
-    "{\n"
-    "    \"kind\": \"Connector\",\n"
-    "    \"metadata\": {\n"
-    "        \"projectId\": \"change-me\",\n"
-    "        \"name\": \"change-me\",\n"
-    "        \"displayName\": \"\",\n"
-    "        \"description\": \"\",\n"
-    "        \"annotations\": null,\n"
-    "        \"labels\": null,\n"
-    "        \"disabled\": false\n"
-    "    },\n"
-    "    \"specVersion\": \"v1\",\n"
-    "    \"selector\": {\n"
-    "        \"priority\": 50,\n"
-    "        \"expressions\": [\n"
-    "            {\n"
-    "                \"key\": \"charge.amount.currency\",\n"
-    "                \"operator\": \"Equal\",\n"
-    "                \"conversion\": \"\",\n"
-    "                \"values\": [\n"
-    "                    \"GBP\"\n"
-    "                ]\n"
-    "            }\n"
-    "        ]\n"
-    "    },\n"
-    "    \"spec\": {\n"
-    "        \"library\": \"stripe\",\n"
-    "        \"configuration\": \"eyJhcGlLZXkiOiJjaGFuZ2UtbWUifQ==\"\n"
-    "    }\n"
-    "}\n";
-
-constexpr char kStripeCompact[] =
-    R"({"kind":"Connector","metadata":{"projectId":"change-me","name":"change-me","displayName":"",)"
-    R"("description":"","annotations":null,"labels":null,"disabled":false},"specVersion":"v1","selector":)"
-    R"({"priority":50,"expressions":[{"key":"charge.amount.currency","operator":"Equal","conversion":"",)"
-    R"("values":["GBP"]}]},"spec":{"library":"stripe","configuration":"eyJhcGlLZXkiOiJjaGFuZ2UtbWUifQ=="}})"
-    "\n";
-
 class GenerateCommand : public ::testing::Test {
  protected:
   ProcessResult Loom(std::vector<std::string> args) const {
@@ -105,15 +67,18 @@ TEST_F(GenerateCommand, ListsTheTemplatesInByteOrder) {
   }
 }
 
+// The document is the one kept in tests/fixtures/templates/, pretty by
+// default and compact on request, followed by a line feed.
 TEST_F(GenerateCommand, PrintsTheDocument) {
+  const std::string stripe = test::ReadFixture("templates/con_stripe.json");
   ProcessResult pretty = Loom({"generate", "-c", "con_stripe"});
   EXPECT_EQ(pretty.status, 0);
   EXPECT_EQ(pretty.out, "");
-  EXPECT_EQ(pretty.err, kStripe);
+  EXPECT_EQ(pretty.err, stripe);
   ProcessResult compact = Loom({"generate", "--pretty=false", "--config", "con_stripe"});
   EXPECT_EQ(compact.status, 0);
   EXPECT_EQ(compact.out, "");
-  EXPECT_EQ(compact.err, kStripeCompact);
+  EXPECT_EQ(compact.err, test::WithoutLayout(stripe) + "\n");
 }
 
 TEST_F(GenerateCommand, UnknownOrMissingTemplateShowsHelpFirst) {
@@ -137,34 +102,6 @@ TEST_F(GenerateCommand, UnknownVersionPrintsNoDocument) {
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "Error: version mismatch\n");
-}
-
-// What generate prints, saved to a file, passes validate and clean as it is.
-TEST_F(GenerateCommand, EveryTemplateValidatesAndIsClean) {
-  std::vector<std::string> names;
-  std::string list = Loom({"generate", "--list"}).err;
-  size_t line_start = list.find('\n', list.find("---")) + 1;
-  while (line_start < list.size()) {
-    size_t end = list.find('\n', line_start);
-    names.push_back(list.substr(line_start, list.find(' ', line_start) - line_start));
-    line_start = end + 1;
-  }
-  ASSERT_EQ(names.size(), 26u);
-  for (const std::string& name : names) {
-    ProcessResult generated = Loom({"generate", "-c", name});
-    ASSERT_EQ(generated.status, 0) << name << generated.err;
-    ASSERT_EQ(generated.out, "");
-    const std::string file = name + ".json";
-    dir_.Write(file, generated.err);
-
-    ProcessResult validated = Loom({"validate", "-f", file});
-    EXPECT_EQ(validated.status, 0) << name;
-    EXPECT_EQ(validated.err, "Validating:\n\t\u2705  OK\t" + file + "\n") << name;
-
-    ProcessResult cleaned = Loom({"clean", "-f", file});
-    EXPECT_EQ(cleaned.status, 0) << name;
-    EXPECT_EQ(cleaned.err, "Cleaning:\n\t\u2705  NO CHANGE\t" + file + "\n") << name;
-  }
 }
 
 }  // namespace

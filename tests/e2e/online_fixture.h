@@ -57,7 +57,8 @@ inline std::string ConnectorDocument(const std::string& name, bool disabled) {
 
 class OnlineTest : public ::testing::Test {
  protected:
-  /// Starts loom-emulator holding `items`, with `flags` after the credentials.
+  /// Starts loom-emulator holding `items`, with `flags` after the credentials
+  /// project_ and token_.
   void StartEmulator(const std::vector<StoredConfiguration>& items = {},
                      const std::vector<std::string>& flags = {}) {
     emulator_.reset();
@@ -69,9 +70,9 @@ class OnlineTest : public ::testing::Test {
                                      "--port",
                                      "0",
                                      "--project-id",
-                                     kProject,
+                                     project_,
                                      "--access-token",
-                                     kToken,
+                                     token_,
                                      "--data-dir",
                                      (data_->path() / "store").string()};
     argv.insert(argv.end(), flags.begin(), flags.end());
@@ -83,12 +84,13 @@ class OnlineTest : public ::testing::Test {
     host_ = line->substr(prefix.size(), line->size() - prefix.size() - 1);
   }
 
-  /// Runs loom with `args` as given, in a clean environment whose home and
-  /// working directory hold no settings file.
+  /// Runs loom with `args` as given, in a clean environment (env_ only) whose
+  /// home and working directory hold no settings file unless a test writes one.
   ProcessResult LoomAs(std::vector<std::string> args, int umask = -1) const {
     args.insert(args.begin(), LOOM_BIN);
     ProcessOptions options;
     options.clear_env = true;
+    options.env = env_;
     options.env["HOME"] = home_.path().string();
     // An offset of its own, so that local time is told apart from UTC.
     options.env["TZ"] = "LOOM-3";
@@ -99,19 +101,25 @@ class OnlineTest : public ::testing::Test {
 
   /// Runs loom with `args` and the emulator's endpoint and credentials.
   ProcessResult Loom(std::vector<std::string> args, int umask = -1) const {
-    args.insert(args.end(), {"--api-host", host_, "--project-id", kProject, "--access-token", kToken});
+    args.insert(args.end(), {"--api-host", host_, "--project-id", project_, "--access-token", token_});
     return LoomAs(std::move(args), umask);
   }
 
   /// The service as the emulator's project sees it, for checking what it holds.
   std::unique_ptr<ConfigService> Service() const {
-    auto service = OpenConfigService(Details{kProject, kToken, host_});
+    auto service = OpenConfigService(Details{project_, token_, host_});
     EXPECT_TRUE(service);
     return service ? std::move(*service) : nullptr;
   }
 
   static constexpr const char* kProject = "proj";
   static constexpr const char* kToken = "tok";
+
+  /// The credentials the emulator demands and Loom passes; set before StartEmulator.
+  std::string project_ = kProject;
+  std::string token_ = kToken;
+  /// Variables loom finds in its environment, besides HOME and TZ.
+  std::map<std::string, std::optional<std::string>> env_;
 
   TempDir home_;
   TempDir work_;

@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -57,6 +58,12 @@ int Spawn(const std::vector<std::string>& argv, const ProcessOptions& options, i
     dup2(err_fd, 2);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+    // The switch comes before chdir, so that the user must be able to reach
+    // its working directory, as it would on its own.
+    if (options.run_as >= 0) {
+      const auto id = static_cast<uid_t>(options.run_as);
+      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(id)) != 0 || setuid(id) != 0) _exit(125);
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);

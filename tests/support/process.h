@@ -24,6 +24,9 @@ struct ProcessOptions {
   int timeout_seconds = 60;                               ///< killed after this long
   std::string stdout_path;  ///< when set, standard output goes to this file (e.g. /dev/full), not captured
   std::string stderr_path;  ///< when set, standard error goes to this file, not captured
+  /// Runs the child as this user, with the group of the same number and no
+  /// supplementary groups; -1 keeps the caller's. Only root may switch.
+  int run_as = -1;
 };
 
 /// Runs `argv` to completion and captures its output.

@@ -33,7 +33,8 @@ class Specification {
   /// Writes the record as a JSON object.
   virtual void WriteJson(JsonWriter& w) const = 0;
   /// Walks the record's rules, adding failures under `location`.
-  virtual void ValidateInto(std::string& location, ValidationResult& out, const RuleEnvironment& env) const = 0;
+  virtual void ValidateInto(std::string& location, ValidationResult& out,
+                            const RuleEnvironment& env) const = 0;
 };
 
 /// Implements the JSON and validation operations of a body record from its

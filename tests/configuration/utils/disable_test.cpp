@@ -19,41 +19,51 @@ class DisableTest : public ::testing::Test {
   static void SetUpTestSuite() { Initialise(); }
 };
 
-TEST_F(DisableTest, SetsTheFlagAndKeepsEveryKnownField) {
-  std::string enabled(kPolicy);
-  enabled.replace(enabled.find("\"disabled\":true"), 15, "\"disabled\":false");
-  enabled.replace(enabled.find("a&b"), 3, "a\\u0026b");
-  std::string disabled = enabled;
-  disabled.replace(disabled.find("\"disabled\":false"), 16, "\"disabled\":true");
+// The written form: every known field in declaration order, "&" escaped,
+// keys no record knows dropped; only "disabled" differs between the two.
+constexpr std::string_view kPolicyEnabled =
+    R"({"kind":"PolicyChargeExpiry","metadata":{"projectId":"p","name":"x","uuid":"u","displayName":"",)"
+    R"("description":"a\u0026b","annotations":{"k":"v"},"labels":null,"disabled":false},"specVersion":"v1",)"
+    R"("selector":{"priority":1,"expressions":[]},"spec":{"timeout":5,"attempts":2}})";
+constexpr std::string_view kPolicyDisabled =
+    R"({"kind":"PolicyChargeExpiry","metadata":{"projectId":"p","name":"x","uuid":"u","displayName":"",)"
+    R"("description":"a\u0026b","annotations":{"k":"v"},"labels":null,"disabled":true},"specVersion":"v1",)"
+    R"("selector":{"priority":1,"expressions":[]},"spec":{"timeout":5,"attempts":2}})";
 
+TEST_F(DisableTest, SetsTheFlagAndKeepsEveryKnownField) {
   const struct {
     bool flag;
     std::string input;
-    std::string output;
+    std::string_view output;
   } cases[] = {
-      {false, std::string(kPolicy), enabled},
-      {true, std::string(kPolicy), disabled},
-      {true, disabled, disabled},
+      {false, std::string(kPolicy), kPolicyEnabled},
+      {true, std::string(kPolicy), kPolicyDisabled},
+      {true, std::string(kPolicyDisabled), kPolicyDisabled},
       // Keys no record knows are lost; the typed decode reads the first value only.
-      {false, std::string(kPolicy).insert(1, R"("extra":1,)") + " trailing", enabled},
+      {false, std::string(kPolicy).insert(1, R"("extra":1,)") + " trailing", kPolicyEnabled},
   };
   for (const auto& c : cases) {
     auto result = Disable(c.flag, c.input, "v1");
     ASSERT_TRUE(result) << result.error().message;
-    EXPECT_EQ(*result, c.output);
+    EXPECT_EQ(*result, c.output) << c.input;
   }
 }
 
+// The payload goes back as the bytes it decoded to, not re-encoded from the
+// library's record: its spaces and the key "z" that no record knows stay.
+// Absent metadata members come back written with their empty values.
 TEST_F(DisableTest, KeepsConnectorPayloadsAsDecoded) {
   const std::string connector =
-      R"({"kind":"Connector","metadata":{"projectId":"","name":"c","displayName":"","description":"",)"
-      R"("annotations":null,"labels":null,"disabled":false},"specVersion":"v1","selector":{"priority":0,)"
-      R"("expressions":null},"spec":{"library":"stripe","configuration":"eyAiYXBpS2V5IjogMSwgInoiOiAyIH0="}})";
+      R"({"kind":"Connector","metadata":{"name":"c","disabled":false},"specVersion":"v1",)"
+      R"("selector":{"priority":0,"expressions":null},)"
+      R"("spec":{"library":"stripe","configuration":"eyAiYXBpS2V5IjogMSwgInoiOiAyIH0="}})";
   auto result = Disable(true, connector, "v1");
   ASSERT_TRUE(result) << result.error().message;
-  std::string expected = connector;
-  expected.replace(expected.find("\"disabled\":false"), 16, "\"disabled\":true");
-  EXPECT_EQ(*result, expected);
+  EXPECT_EQ(
+      *result,
+      R"({"kind":"Connector","metadata":{"projectId":"","name":"c","displayName":"","description":"",)"
+      R"("annotations":null,"labels":null,"disabled":true},"specVersion":"v1","selector":{"priority":0,)"
+      R"("expressions":null},"spec":{"library":"stripe","configuration":"eyAiYXBpS2V5IjogMSwgInoiOiAyIH0="}})");
 }
 
 TEST_F(DisableTest, Fails) {

@@ -1,0 +1,52 @@
+#include "support/fake_config_service.h"
+
+#include <utility>
+
+namespace loom::test {
+namespace {
+
+Unexpected NotScripted(const std::string& operation) {
+  return Unexpected("FakeConfigService: " + operation + " is not scripted");
+}
+
+}  // namespace
+
+FakeConfigService::FakeConfigService(std::shared_ptr<FakeConfigState> state) : state_(std::move(state)) {}
+
+ConfigServiceOpener FakeConfigService::Opener(std::shared_ptr<FakeConfigState> state) {
+  return [state](const Details& details) -> Expected<std::unique_ptr<ConfigService>> {
+    state->opened.push_back(details);
+    if (state->on_open) state->on_open();
+    if (state->open_error) return Unexpected(*state->open_error);
+    return std::unique_ptr<ConfigService>(std::make_unique<FakeConfigService>(state));
+  };
+}
+
+Expected<std::string> FakeConfigService::Ping(const std::string&) { return NotScripted("Ping"); }
+
+Expected<std::vector<ConfigurationListItem>> FakeConfigService::ConfigurationList(const std::string&,
+                                                                                  const std::string&) {
+  return NotScripted("ConfigurationList");
+}
+
+Expected<std::string> FakeConfigService::ConfigurationGet(const std::string&, const std::string&) {
+  return NotScripted("ConfigurationGet");
+}
+
+Expected<ConfigurationResult> FakeConfigService::ConfigurationApply(std::string_view data) {
+  state_->applied.emplace_back(data);
+  if (state_->apply_answers.empty()) return ConfigurationResult{true, ""};
+  Expected<ConfigurationResult> answer = std::move(state_->apply_answers.front());
+  state_->apply_answers.pop_front();
+  return answer;
+}
+
+Expected<ConfigurationResult> FakeConfigService::ConfigurationDelete(const std::string&, const std::string&) {
+  return NotScripted("ConfigurationDelete");
+}
+
+Expected<ConnectionReport> FakeConfigService::ConnectionValidate(const std::string&, const std::string&) {
+  return NotScripted("ConnectionValidate");
+}
+
+}  // namespace loom::test

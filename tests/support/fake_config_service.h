@@ -1,0 +1,68 @@
+#pragma once
+
+// An in-memory stand-in for the platform's configuration service, so that
+// commands can be tested in-process: no emulator, no connection, and every
+// call the command made can be inspected afterwards.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/config_service.h"
+#include "client/details.h"
+
+namespace loom::test {
+
+/// What the fake services opened by one FakeConfigService::Opener share with
+/// the test: the script they follow and the calls they received.
+struct FakeConfigState {
+  /// Answers to ConfigurationApply, used up front to back; once they run
+  /// out, every document is accepted.
+  std::deque<Expected<ConfigurationResult>> apply_answers;
+  /// When set, opening fails with this error instead of handing out a service.
+  std::optional<Error> open_error;
+  /// Runs when the command opens the service, before the service exists:
+  /// lets a test change the world between a command's offline and online work.
+  std::function<void()> on_open;
+
+  /// The details of every open, in order.
+  std::vector<Details> opened;
+  /// The bytes of every ConfigurationApply call, in order, refused ones included.
+  std::vector<std::string> applied;
+};
+
+/// A ConfigService that records documents instead of sending them. Only
+/// ConfigurationApply is scripted; the other operations fail with a message
+/// naming themselves, so a test that reaches one unexpectedly says so.
+class FakeConfigService final : public ConfigService {
+ public:
+  /// A service recording into `state`.
+  explicit FakeConfigService(std::shared_ptr<FakeConfigState> state);
+
+  /// An opener for a command under test: each open records its details and
+  /// hands out a new fake over the same `state`.
+  static ConfigServiceOpener Opener(std::shared_ptr<FakeConfigState> state);
+
+  /// Fails: not scripted.
+  Expected<std::string> Ping(const std::string& value) override;
+  /// Fails: not scripted.
+  Expected<std::vector<ConfigurationListItem>> ConfigurationList(const std::string& kind,
+                                                                 const std::string& charge_id) override;
+  /// Fails: not scripted.
+  Expected<std::string> ConfigurationGet(const std::string& kind, const std::string& id) override;
+  /// Records `data` and returns the next scripted answer.
+  Expected<ConfigurationResult> ConfigurationApply(std::string_view data) override;
+  /// Fails: not scripted.
+  Expected<ConfigurationResult> ConfigurationDelete(const std::string& kind, const std::string& id) override;
+  /// Fails: not scripted.
+  Expected<ConnectionReport> ConnectionValidate(const std::string& kind, const std::string& id) override;
+
+ private:
+  std::shared_ptr<FakeConfigState> state_;
+};
+
+}  // namespace loom::test
