@@ -20,8 +20,12 @@ TEST(Emulator, RefusesAStoredIdThatIsNotUtf8) {
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->Put({"Connector", "card-\xE9", "Latin-1 name", false, "{}"}));
   }
+  // An emulator that starts anyway serves until it is stopped.
+  ProcessOptions options;
+  options.timeout_seconds = 10;
   ProcessResult result = RunProcess(
-      {LOOM_EMULATOR_BIN, "--port", "0", "--project-id", "proj", "--access-token", "tok", "--data-dir", dir});
+      {LOOM_EMULATOR_BIN, "--port", "0", "--project-id", "proj", "--access-token", "tok", "--data-dir", dir},
+      options);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "loom-emulator: store file " + dir +
                             "/configurations.store holds a configuration whose ID is not UTF-8 text (kind "
