@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configuration/connectorconfig/credentials_decode.h"
@@ -63,7 +64,8 @@ std::string Patched(const std::string& library, const std::string& patch) {
   rapidjson::Document changes;
   changes.Parse(patch.c_str());
   EXPECT_FALSE(base.HasParseError() || changes.HasParseError()) << patch;
-  for (auto& m : changes.GetObject()) {
+  // Read through a const view: the mutable iterators compare ambiguously under C++20.
+  for (const auto& m : std::as_const(changes).GetObject()) {
     base.RemoveMember(m.name);
     if (m.value.IsString() && std::string(m.value.GetString()) == "$remove") continue;
     base.AddMember(rapidjson::Value(m.name, base.GetAllocator()),
