@@ -109,7 +109,11 @@ TEST(ConfigStore, RefusesItemsWhoseTextsAreNotUtf8) {
     StoredConfiguration item;
     std::string problem;
   } cases[] = {
-      {{"Connector", "a\xff" "b", "", false, "{}"}, R"(ID is not UTF-8 text (kind "Connector", ID "a\xffb"))"},
+      {{"Connector",
+        "a\xff"
+        "b",
+        "", false, "{}"},
+       R"(ID is not UTF-8 text (kind "Connector", ID "a\xffb"))"},
       {{"Conn\xC3", "a", "", false, "{}"}, R"(kind is not UTF-8 text (kind "Conn\xc3", ID "a"))"},
       {{"Connector", "a", "caf\xE9", false, "{}"},
        R"(description is not UTF-8 text (kind "Connector", ID "a"))"},
