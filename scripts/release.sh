@@ -10,24 +10,8 @@
 # The build is made in build-release/.
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 VERSION OUTDIR [cmake options]" >&2
-  exit 2
-fi
-version=$1
-outdir=$2
-shift 2
-if ! [[ $version =~ ^(0|[1-9][0-9]*)\.(0|[1-9][0-9]*)\.(0|[1-9][0-9]*)$ ]]; then
-  echo "release.sh: VERSION must be MAJOR.MINOR.PATCH, not \"$version\"" >&2
-  exit 2
-fi
-mkdir -p "$outdir"
-outdir=$(cd "$outdir" && pwd)
-cd "$(dirname "$0")/.."
-
-build_dir=build-release
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOOM_BUILD_TESTS=OFF -DLOOM_BUILD_BENCH=OFF \
-  -DLOOM_RELEASE_VERSION="$version" "$@" >/dev/null
+source "$(dirname "$0")/lib/release_build.sh"
+release_configure "$0" "$@"
 cmake --build "$build_dir" -j "$(nproc)" --target loom loom-docs
 cmake -DLOOM="$build_dir/src/loom" -DVERSION="$version" -DSHARE_DIR="$build_dir/share" -DARCH="$(uname -m)" \
   -DOUT_DIR="$outdir" -P cmake/release_tree.cmake
