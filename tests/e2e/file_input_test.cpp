@@ -27,18 +27,24 @@ constexpr char kCleanedPolicy[] =
     R"("selector":{"priority":1,"expressions":null},"spec":{"timeout":5,"attempts":2}})";
 
 // Runs loom in `dir` (also its home, so that no settings file is found) with
-// `input` on its standard input, which is a pipe. The address space is
-// bounded, so that a reader that does not stop fails instead of taking the
-// machine's memory.
+// `input` on its standard input, which is a pipe. Memory is bounded, so that
+// a reader that does not stop fails instead of taking the machine's memory.
 test::ProcessResult Loom(const test::TempDir& dir, const std::vector<std::string>& args,
                          const std::string& input = "") {
-  std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=2147483648", "--", LOOM_BIN};
-  argv.insert(argv.end(), args.begin(), args.end());
   test::ProcessOptions options;
   options.cwd = dir.path().string();
   options.clear_env = true;
   options.env["HOME"] = dir.path().string();
   options.input = input;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer reserves more address space than any bound on it allows;
+  // its own limit on resident memory serves instead.
+  options.env["ASAN_OPTIONS"] = "hard_rss_limit_mb=2048";
+  std::vector<std::string> argv = {LOOM_BIN};
+#else
+  std::vector<std::string> argv = {"/usr/bin/prlimit", "--as=2147483648", "--", LOOM_BIN};
+#endif
+  argv.insert(argv.end(), args.begin(), args.end());
   return test::RunProcess(argv, options);
 }
 
@@ -51,7 +57,9 @@ struct InputCase {
 };
 
 TEST(FileInput, DevicesLinksAndOutsizedFilesAreRefusedPipesReadWhereReadOnce) {
+#if !defined(__SANITIZE_ADDRESS__)
   if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+#endif
   test::TempDir dir;
   fs::create_symlink("/dev/zero", dir.path() / "zero.json");
   fs::create_symlink("/dev/zero", dir.path() / "zero.yaml");
