@@ -122,9 +122,7 @@ TEST_F(ApplyTest, StopsAtTheFirstRefusalOrCallErrorWithoutRollback) {
 TEST_F(ApplyTest, NameThatDecodesToInvalidUtf8IsRefused) {
   StartEmulator();
   std::string doc = Write("a.json", PolicyDocument(R"(lone-\udc80)"));
-  std::vector<std::string> args = {"apply", "-f", doc};
-  for (const std::string& arg : Credentials()) args.push_back(arg);
-  ProcessResult result = Loom(args);
+  ProcessResult result = Loom({"apply", "-f", doc});
   EXPECT_EQ(result.err, "Validating:\n" + kOk + doc +
                             "\nApplying configs:\nError: failed to apply file: " + doc +
                             " error: configuration name is not UTF-8 text once decoded: it holds an unpaired "
