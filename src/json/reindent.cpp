@@ -1,6 +1,9 @@
 #include "json/reindent.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "json/document.h"
@@ -227,10 +230,18 @@ class Scanner {
         if (AtEnd()) return EndOfInput();
         const char kind = text_[pos_++];
         if (kind == 'u') {
-          for (int i = 0; i < 4; ++i, ++pos_) {
-            if (AtEnd()) return EndOfInput();
-            if (!IsHexDigit(text_[pos_]))
-              return SyntaxError("incorrect hex digit after \\u escape in string");
+          TRY_ASSIGN(unsigned unit, HexUnit());
+          // A high surrogate must be followed by an escaped low one, as the
+          // reader requires: the text it stands for is UTF-8 only then.
+          if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (text_.size() - pos_ < 2) return EndOfInput();
+            if (text_[pos_] != '\\' || text_[pos_ + 1] != 'u') {
+              return SyntaxErrorAt(escape, "the surrogate pair in string is invalid");
+            }
+            pos_ += 2;
+            TRY_ASSIGN(unsigned low, HexUnit());
+            if (low < 0xDC00 || low > 0xDFFF)
+              return SyntaxErrorAt(escape, "the surrogate pair in string is invalid");
           }
         } else if (std::string_view("\"\\/bfnrt").find(kind) == std::string_view::npos) {
           return SyntaxErrorAt(escape, "invalid escape character in string");
@@ -246,6 +257,18 @@ class Scanner {
         pos_ += length;
       }
     }
+  }
+
+  // Reads the four hex digits of a \\u escape.
+  Expected<unsigned> HexUnit() {
+    unsigned unit = 0;
+    for (int i = 0; i < 4; ++i, ++pos_) {
+      if (AtEnd()) return EndOfInput();
+      const char c = text_[pos_];
+      if (!IsHexDigit(c)) return SyntaxError("incorrect hex digit after \\u escape in string");
+      unit = unit * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return unit;
   }
 
   Expected<void> Digits(std::string_view missing) {
@@ -274,7 +297,13 @@ class Scanner {
       if (!AtEnd() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
       TRY(Digits("missing exponent digits in number"));
     }
-    Emit(text_.substr(start, pos_ - start));
+    // The reader refuses a number beyond the range of a double, so the
+    // re-indenter does too.
+    const std::string token(text_.substr(start, pos_ - start));
+    if (std::isinf(std::strtod(token.c_str(), nullptr))) {
+      return SyntaxErrorAt(start, "number too big to be stored in double");
+    }
+    Emit(token);
     return Ok();
   }
 

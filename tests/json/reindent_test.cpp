@@ -31,7 +31,7 @@ TEST(Reindent, PutsEachMemberAndElementOnItsOwnLineKeepingEveryToken) {
       {R"({"s":"\u003c\/a\"b\\ {x:[1,2]}  \n","\u00e9":"é"})",
        "{\n  \"s\": \"\\u003c\\/a\\\"b\\\\ {x:[1,2]}  \\n\",\n  \"\\u00e9\": \"é\"\n}"},
       // Numbers keep their notation, even beyond what a double holds.
-      {"[1.50,-0,1E+400,2e-3,10]", "[\n  1.50,\n  -0,\n  1E+400,\n  2e-3,\n  10\n]"},
+      {"[1.50,-0,1E+300,2e-3,10]", "[\n  1.50,\n  -0,\n  1E+300,\n  2e-3,\n  10\n]"},
       // Duplicate members are both kept.
       {R"({"a":1,"a":2})", "{\n  \"a\": 1,\n  \"a\": 2\n}"},
       // Existing layout with tabs and CRLF is replaced; surrounding white space dropped.
@@ -97,6 +97,14 @@ TEST(Reindent, RefusesTextThatIsNotOneJsonValue) {
       {"[\"\xED\xA0\x80\"]", "invalid JSON at line 1, column 3: invalid UTF-8 in string"},
       {"[\"\xE2\x82\"]", "invalid JSON at line 1, column 3: invalid UTF-8 in string"},
       {"[\xC3\xA9]", "invalid JSON at line 1, column 2: invalid value"},
+      // What the reader refuses beyond the grammar: a lone or unpaired high
+      // surrogate, and a number no double can hold.
+      {R"(["\uD800"])", "invalid JSON at line 1, column 3: the surrogate pair in string is invalid"},
+      {R"(["\uDBFFx"])", "invalid JSON at line 1, column 3: the surrogate pair in string is invalid"},
+      {R"(["\uD800\u0041"])", "invalid JSON at line 1, column 3: the surrogate pair in string is invalid"},
+      {R"([1, 11111111E11111191])",
+       "invalid JSON at line 1, column 5: number too big to be stored in double"},
+      {"[-1e309]", "invalid JSON at line 1, column 2: number too big to be stored in double"},
   };
   for (const InvalidCase& c : cases) {
     auto out = Reindent(c.input);
