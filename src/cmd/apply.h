@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli/command_run.h"
 #include "client/config_service.h"
-#include "cmd/command_run.h"
 #include "util/expected.h"
 
 namespace loom {

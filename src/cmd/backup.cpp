@@ -5,9 +5,9 @@
 #include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/project_kind.h"
-#include "cmd/quote.h"
 #include "json/reindent.h"
 #include "util/private_directory.h"
+#include "util/quote.h"
 #include "util/replace_file.h"
 
 namespace loom {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {

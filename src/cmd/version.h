@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {
