@@ -5,6 +5,7 @@
 
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/status_lines.h"

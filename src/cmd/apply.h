@@ -6,9 +6,6 @@
 
 namespace loom {
 
-/// The run operation of `loom apply`.
-Expected<void> RunApply(CommandRun& run);
-
 /// `loom apply` with the service opened by `open_service` instead of the API:
 /// validates every selected file, then sends the valid ones one by one.
 Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service);

@@ -1,9 +1,8 @@
-#include "cmd/backup.h"
-
 #include <ctime>
 
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
 #include "cmd/project_kind.h"
 #include "json/reindent.h"
 #include "util/private_directory.h"

@@ -1,14 +1,14 @@
-#include "cmd/clean.h"
+#include "configuration/utils/clean.h"
 
 #include <ctime>
 #include <string>
 
+#include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/status_lines.h"
 #include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
-#include "configuration/utils/clean.h"
 #include "json/document.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"

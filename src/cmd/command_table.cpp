@@ -2,22 +2,8 @@
 
 #include "cli/completion.h"
 #include "cli/help_command.h"
-#include "cmd/apply.h"
-#include "cmd/backup.h"
-#include "cmd/clean.h"
-#include "cmd/delete.h"
-#include "cmd/disable.h"
-#include "cmd/enable.h"
+#include "cmd/commands.h"
 #include "cmd/flags.h"
-#include "cmd/generate.h"
-#include "cmd/get.h"
-#include "cmd/health.h"
-#include "cmd/list.h"
-#include "cmd/match.h"
-#include "cmd/self_update.h"
-#include "cmd/validate.h"
-#include "cmd/verify.h"
-#include "cmd/version.h"
 
 namespace loom {
 namespace {

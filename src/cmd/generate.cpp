@@ -1,10 +1,10 @@
-#include "cmd/generate.h"
+#include "configuration/utils/generate.h"
 
 #include <string>
 
+#include "cmd/commands.h"
 #include "cmd/flags.h"
 #include "configuration/initialise.h"
-#include "configuration/utils/generate.h"
 #include "configuration/utils/templates.h"
 
 namespace loom {

@@ -1,7 +1,6 @@
-#include "cmd/get.h"
-
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
 #include "cmd/project_kind.h"
 
 namespace loom {

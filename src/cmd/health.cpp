@@ -1,7 +1,6 @@
-#include "cmd/health.h"
-
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
 
 namespace loom {
 namespace {

@@ -1,7 +1,6 @@
-#include "cmd/match.h"
-
 #include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
 #include "cmd/listing_table.h"
 
 namespace loom {

@@ -1,5 +1,4 @@
-#include "cmd/validate.h"
-
+#include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/validate_files.h"

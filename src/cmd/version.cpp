@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/build_time.h"
+#include "cmd/commands.h"
 #include "cmd/flags.h"
 
 namespace loom {
