@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "client/details.h"
 #include "client/grpc_config_service.h"
@@ -27,11 +28,11 @@ Error ApplyError(const std::string& path, const std::string& reason, int code = 
 Expected<void> RunApply(CommandRun& run) { return ApplySelectedFiles(run, &OpenConfigService); }
 
 Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service) {
-  TRY(SelectFiles(run));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
 
   // First phase: nothing is sent unless every file is valid.
   std::set<std::string> project_paths;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, kApplyVersion, &project_paths));
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, kApplyVersion, &project_paths));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
 
   // Second phase: one call per file, in order, until the first failure.
@@ -40,7 +41,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   out << status::kApplying;
   run.Flush();
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(New()));
-  for (const std::string& path : flags::files) {
+  for (const std::string& path : paths) {
     if (project_paths.count(path) != 0) {
       out << status::kSkipProjectApply << path << '\n';
       continue;

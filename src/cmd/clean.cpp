@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "cmd/commands.h"
 #include "cmd/file_selection.h"
@@ -42,11 +43,11 @@ Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_v
 }  // namespace
 
 Expected<void> RunClean(CommandRun& run) {
-  TRY(SelectFiles(run));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
   std::ostream& out = run.Out();
   out << status::kCleaning;
   Initialise();
-  for (const std::string& path : flags::files) {
+  for (const std::string& path : paths) {
     auto bytes = ReadWholeFile(path);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     auto info = GetInfo(*bytes);

@@ -1,6 +1,5 @@
 #include "cmd/validate_files.h"
 
-#include "cmd/flags.h"
 #include "cmd/status_lines.h"
 #include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
@@ -10,13 +9,13 @@
 
 namespace loom {
 
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version,
-                                     std::set<std::string>* project_paths) {
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const std::string& version, std::set<std::string>* project_paths) {
   std::ostream& out = run.Out();
   out << status::kValidating;
   Initialise();
   bool all_valid = true;
-  for (const std::string& path : flags::files) {
+  for (const std::string& path : paths) {
     auto bytes = ReadWholeFile(path);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // One parse serves the header read and the validation.

@@ -4,18 +4,20 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {
 
-/// Prints "Validating:" and one status line per file of `flags::files`
+/// Prints "Validating:" and one status line per file of `paths`
 /// (skip, OK, or FAIL with one line per problem), validating against
 /// `version`. Returns whether every validated file passed, or the error of
 /// the first file that cannot be read or whose header does not decode.
 /// The paths of project documents are added to `project_paths` when given.
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version,
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const std::string& version,
                                      std::set<std::string>* project_paths = nullptr);
 
 }  // namespace loom
