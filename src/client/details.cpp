@@ -2,8 +2,6 @@
 
 #include "client/grpc_channel.h"
 #include "client/payloom_client.h"
-#include "cmd/flags.h"
-#include "cmd/init_config.h"
 
 namespace loom {
 namespace {
@@ -36,11 +34,6 @@ Details NewDetails(const std::function<std::string(const std::string&)>& setting
   if (!flags.ProjectID.empty()) details.ProjectID = flags.ProjectID;
   if (!flags.APIHost.empty()) details.APIHost = flags.APIHost;
   return details;
-}
-
-Details New() {
-  return NewDetails(&SettingsLookup,
-                    DetailsFlags{flags::ArgProjectID, flags::ArgAccessToken, flags::ArgAPIHost});
 }
 
 }  // namespace loom

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
+#include "cmd/invocation_details.h"
 #include "cmd/status_lines.h"
 #include "cmd/validate_files.h"
 #include "util/file_io.h"
@@ -40,7 +40,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   std::ostream& out = run.Out();
   out << status::kApplying;
   run.Flush();
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(InvocationDetails()));
   for (const std::string& path : paths) {
     if (project_paths.count(path) != 0) {
       out << status::kSkipProjectApply << path << '\n';

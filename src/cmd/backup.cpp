@@ -1,8 +1,8 @@
 #include <ctime>
 
-#include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
 #include "json/reindent.h"
 #include "util/private_directory.h"
@@ -36,7 +36,7 @@ bool IsPlainPathComponent(std::string_view name) {
 
 Expected<void> RunBackup(CommandRun& run) {
   const std::time_t started = std::time(nullptr);
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   std::string directory = "loom-" + TimeStamp(started);
   std::string kind;
   if (!run.args.empty()) {

@@ -1,6 +1,6 @@
-#include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 
 namespace loom {
 namespace {
@@ -12,7 +12,7 @@ constexpr const char* kTestKind = "healthtestfakekind";
 }  // namespace
 
 Expected<void> RunHealth(CommandRun& run) {
-  Details details = New();
+  Details details = InvocationDetails();
   if (details.ProjectID.empty()) {
     run.PrintHelp();
     return Unexpected("no project ID available");

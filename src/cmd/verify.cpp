@@ -1,6 +1,6 @@
-#include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
 
 namespace loom {
@@ -27,7 +27,7 @@ Expected<void> RunVerify(CommandRun& run) {
     return Unexpected("you must specify a kind and ID");
   }
   if (IsProjectKind(kind)) return Unexpected("cannot verify kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   TRY_ASSIGN(ConnectionReport report, service->ConnectionValidate(kind, id));
 
   std::ostream& out = run.Out();
