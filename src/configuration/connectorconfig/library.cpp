@@ -86,6 +86,18 @@ const IdRegister& LibraryRegister() {
   return ids;
 }
 
+const std::string& LibraryIdList() {
+  static const std::string ids = [] {
+    std::string out;
+    for (const auto& entry : kCatalogue) {
+      if (!out.empty()) out += ' ';
+      out += entry.id;
+    }
+    return out;
+  }();
+  return ids;
+}
+
 const IdRegister& LibraryTypeRegister() {
   // "methodUpdater" is deliberately not registered.
   static const IdRegister types = {{"payment", true}, {"fraud", true}, {"recoveryAgent", true}};
