@@ -47,7 +47,7 @@ Expected<void> RunBackup(CommandRun& run) {
   TRY(MakePrivateDirectories(directory));
   TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, ""));
   for (const ConfigurationListItem& item : items) {
-    if (item.Kind == "Project") continue;
+    if (item.Kind == kProjectKind) continue;
     if (!IsPlainPathComponent(item.Kind) || !IsPlainPathComponent(item.ID)) {
       return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
                         QuoteText(item.ID) + ": kind and ID must each be a plain file name");

@@ -7,6 +7,7 @@
 #include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
+#include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
 #include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
@@ -52,7 +53,7 @@ Expected<void> RunClean(CommandRun& run) {
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     auto info = GetInfo(*bytes);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
-    if (info->Kind == "Project") {
+    if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
       continue;
     }

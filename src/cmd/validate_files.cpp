@@ -1,5 +1,6 @@
 #include "cmd/validate_files.h"
 
+#include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
 #include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
@@ -22,7 +23,7 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
     JsonDocument document(*bytes);
     auto info = GetInfo(document);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
-    if (info->Kind == "Project") {
+    if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
       if (project_paths != nullptr) project_paths->insert(path);
       continue;
