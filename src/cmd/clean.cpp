@@ -9,7 +9,6 @@
 #include "cmd/flags.h"
 #include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
-#include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
 #include "json/document.h"
 #include "util/file_io.h"
@@ -47,7 +46,6 @@ Expected<void> RunClean(CommandRun& run) {
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
   std::ostream& out = run.Out();
   out << status::kCleaning;
-  Initialise();
   for (const std::string& path : paths) {
     auto bytes = ReadWholeFile(path);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);

@@ -3,7 +3,6 @@
 #include "client/grpc_config_service.h"
 #include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
-#include "configuration/initialise.h"
 #include "configuration/utils/disable.h"
 
 namespace loom {
@@ -19,7 +18,6 @@ Expected<void> DisableConfig(const std::string& kind, const std::string& id, boo
   if (IsProjectKind(kind)) return Unexpected("cannot disable/enable kind: Project configs");
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));
-  Initialise();
   TRY_ASSIGN(std::string rewritten, Disable(disable, stored, kDisableVersion));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationApply(rewritten));
   if (!result.Success) return Unexpected(result.Message);

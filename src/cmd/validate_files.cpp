@@ -2,7 +2,6 @@
 
 #include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
-#include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
 #include "configuration/utils/validate.h"
 #include "json/document.h"
@@ -14,7 +13,6 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
                                      const std::string& version, std::set<std::string>* project_paths) {
   std::ostream& out = run.Out();
   out << status::kValidating;
-  Initialise();
   bool all_valid = true;
   for (const std::string& path : paths) {
     auto bytes = ReadWholeFile(path);
