@@ -8,6 +8,7 @@
 #include "configuration/connectorconfig/checkout_credentials.h"
 #include "configuration/connectorconfig/cybersource_credentials.h"
 #include "configuration/connectorconfig/kount_credentials.h"
+#include "configuration/connectorconfig/library_ids.h"
 #include "configuration/connectorconfig/maxmind_credentials.h"
 #include "configuration/connectorconfig/payloom_credentials.h"
 #include "configuration/connectorconfig/paypal_express_checkout_credentials.h"

@@ -22,10 +22,6 @@ using IdRegister = std::map<std::string, bool, std::less<>>;
 /// The seventeen library ids; built once, read-only afterwards.
 const IdRegister& LibraryRegister();
 
-/// The seventeen library ids in catalogue order, separated by spaces: the
-/// connector's "oneof" rule lists them so.
-const std::string& LibraryIdList();
-
 /// The library types "payment", "fraud" and "recoveryAgent" ("methodUpdater" is
 /// not among them); built once, read-only afterwards.
 const IdRegister& LibraryTypeRegister();

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "configuration/connectorconfig/library.h"
+#include "configuration/connectorconfig/library_ids.h"
 #include "configuration/object/specification.h"
 #include "record/field.h"
 #include "record/value_types.h"
