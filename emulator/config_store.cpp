@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cmd/quote.h"
 #include "util/file_io.h"
+#include "util/quote.h"
 #include "util/replace_file.h"
 #include "util/utf8.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/display_width.h"
-#include "console/table.h"
 #include "fuzz_check.h"
+#include "table/display_width.h"
+#include "table/table.h"
 
 using loom::fuzz::Check;
 

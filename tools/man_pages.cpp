@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/build_time.h"
+#include "cli/build_time.h"
+#include "cli/man_page.h"
 #include "cmd/command_table.h"
-#include "cmd/man_page.h"
 #include "util/build_info.h"
 #ifdef LOOM_WITH_EMULATOR
 #include "emulator_options.h"

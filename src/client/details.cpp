@@ -3,9 +3,7 @@
 #include "client/grpc_channel.h"
 #include "client/metadata_value.h"
 #include "client/payloom_client.h"
-#include "cmd/flags.h"
-#include "cmd/init_config.h"
-#include "cmd/quote.h"
+#include "util/quote.h"
 
 namespace loom {
 namespace {
@@ -51,11 +49,6 @@ Details NewDetails(const std::function<std::string(const std::string&)>& setting
   if (!flags.ProjectID.empty()) details.ProjectID = flags.ProjectID;
   if (!flags.APIHost.empty()) details.APIHost = flags.APIHost;
   return details;
-}
-
-Details New() {
-  return NewDetails(&SettingsLookup,
-                    DetailsFlags{flags::ArgProjectID, flags::ArgAccessToken, flags::ArgAPIHost});
 }
 
 }  // namespace loom

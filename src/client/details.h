@@ -46,7 +46,4 @@ struct DetailsFlags {
 Details NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
                    const DetailsFlags& flags);
 
-/// The details of this invocation, from the process settings and flags.
-Details New();
-
 }  // namespace loom

@@ -1,11 +1,13 @@
 #include "cmd/apply.h"
 
 #include <string>
+#include <vector>
 
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
+#include "cmd/invocation_details.h"
 #include "cmd/status_lines.h"
 #include "cmd/validate_files.h"
 #include "util/file_io.h"
@@ -26,11 +28,11 @@ Error ApplyError(const std::string& path, const std::string& reason, int code = 
 Expected<void> RunApply(CommandRun& run) { return ApplySelectedFiles(run, &OpenConfigService); }
 
 Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service) {
-  TRY(SelectFiles(run));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
 
   // First phase: nothing is sent unless every file is valid.
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, kApplyVersion, &validated));
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, kApplyVersion, &validated));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
 
   // Second phase: one call per file, in order, until the first failure.
@@ -38,9 +40,9 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   std::ostream& out = run.Out();
   out << status::kApplying;
   run.Flush();
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(New()));
-  for (size_t i = 0; i < flags::files.size(); ++i) {
-    const std::string& path = flags::files[i];
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(InvocationDetails()));
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     if (validated.project_paths.count(path) != 0) {
       out << status::kSkipProjectApply << path << '\n';
       continue;

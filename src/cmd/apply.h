@@ -1,13 +1,10 @@
 #pragma once
 
+#include "cli/command_run.h"
 #include "client/config_service.h"
-#include "cmd/command_run.h"
 #include "util/expected.h"
 
 namespace loom {
-
-/// The run operation of `loom apply`.
-Expected<void> RunApply(CommandRun& run);
 
 /// `loom apply` with the service opened by `open_service` instead of the API:
 /// validates every selected file, then sends the valid ones one by one.

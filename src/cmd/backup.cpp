@@ -1,13 +1,12 @@
-#include "cmd/backup.h"
-
 #include <ctime>
 
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
-#include "cmd/quote.h"
 #include "json/reindent.h"
 #include "util/private_directory.h"
+#include "util/quote.h"
 #include "util/replace_file.h"
 
 namespace loom {
@@ -38,7 +37,7 @@ bool IsPlainPathComponent(std::string_view name) {
 
 Expected<void> RunBackup(CommandRun& run) {
   const std::time_t started = std::time(nullptr);
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   std::string directory = "loom-" + TimeStamp(started);
   std::string kind;
   if (!run.args.empty()) {
@@ -54,7 +53,7 @@ Expected<void> RunBackup(CommandRun& run) {
   TRY(MakePrivateDirectories(directory));
   TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, ""));
   for (const ConfigurationListItem& item : items) {
-    if (item.Kind == "Project") continue;
+    if (item.Kind == kProjectKind) continue;
     if (!IsPlainPathComponent(item.Kind) || !IsPlainPathComponent(item.ID)) {
       return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
                         QuoteText(item.ID) + ": kind and ID must each be a plain file name");

@@ -1,14 +1,15 @@
-#include "cmd/clean.h"
+#include "configuration/utils/clean.h"
 
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
+#include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
-#include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
-#include "configuration/utils/clean.h"
 #include "json/document.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
@@ -52,17 +53,16 @@ Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_v
 }  // namespace
 
 Expected<void> RunClean(CommandRun& run) {
-  TRY(SelectFiles(run));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
   std::ostream& out = run.Out();
   out << status::kCleaning;
-  Initialise();
-  for (const std::string& path : flags::files) {
+  for (const std::string& path : paths) {
     // A pipe can be cleaned for display; it cannot be backed up and rewritten.
     auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     auto info = GetInfo(*bytes);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
-    if (info->Kind == "Project") {
+    if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
       continue;
     }

@@ -1,23 +1,9 @@
 #include "cmd/command_table.h"
 
-#include "cmd/apply.h"
-#include "cmd/backup.h"
-#include "cmd/clean.h"
-#include "cmd/completion.h"
-#include "cmd/delete.h"
-#include "cmd/disable.h"
-#include "cmd/enable.h"
+#include "cli/completion.h"
+#include "cli/help_command.h"
+#include "cmd/commands.h"
 #include "cmd/flags.h"
-#include "cmd/generate.h"
-#include "cmd/get.h"
-#include "cmd/health.h"
-#include "cmd/help_command.h"
-#include "cmd/list.h"
-#include "cmd/match.h"
-#include "cmd/self_update.h"
-#include "cmd/validate.h"
-#include "cmd/verify.h"
-#include "cmd/version.h"
 
 namespace loom {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmd/command.h"
+#include "cli/command.h"
 
 namespace loom {
 

@@ -1,7 +1,6 @@
-#include "cmd/delete.h"
-
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
 
 namespace loom {
@@ -14,7 +13,7 @@ Expected<void> RunDelete(CommandRun& run) {
   const std::string& kind = run.args[0];
   const std::string& id = run.args[1];
   if (IsProjectKind(kind)) return Unexpected("cannot delete kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationDelete(kind, id));
   if (!result.Success) return Unexpected(result.Message);
   run.Out() << "Configuration deleted\n";

@@ -1,11 +1,10 @@
 #include "cmd/disable_config.h"
 
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
-#include "configuration/initialise.h"
 #include "configuration/utils/disable.h"
-#include "console/visible_text.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -16,11 +15,10 @@ constexpr const char* kDisableVersion = "v1";
 }  // namespace
 
 Expected<void> DisableConfig(const std::string& kind, const std::string& id, bool disable) {
-  Details details = New();
+  Details details = InvocationDetails();
   if (IsProjectKind(kind)) return Unexpected("cannot disable/enable kind: Project configs");
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));
-  Initialise();
   TRY_ASSIGN(std::string rewritten, Disable(disable, stored, kDisableVersion));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationApply(rewritten));
   if (!result.Success) return Unexpected(result.Message);

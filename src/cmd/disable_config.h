@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {

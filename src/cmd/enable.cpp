@@ -1,5 +1,4 @@
-#include "cmd/enable.h"
-
+#include "cmd/commands.h"
 #include "cmd/disable_config.h"
 
 namespace loom {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 
-#include "cmd/flags.h"
 #include "util/file_io.h"
 
 namespace loom {
@@ -77,24 +76,26 @@ Expected<void> processDir(const std::string& dir, bool recursive, std::vector<st
   return Ok();
 }
 
-Expected<void> SelectFiles(CommandRun& run) {
-  if (!flags::dir.empty()) {
-    if (!flags::files.empty()) {
+Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
+                                               const std::string& dir, bool recursive) {
+  if (!dir.empty()) {
+    if (!files.empty()) {
       run.PrintHelp();
       return Unexpected("you cannot specify both a directory, and files to process");
     }
-    if (flags::dir[0] != '/') {
+    std::string absolute = dir;
+    if (absolute[0] != '/') {
       char cwd[PATH_MAX];
       if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
-      flags::dir = CleanAbsolute(std::string(cwd) + "/" + flags::dir);
+      absolute = CleanAbsolute(std::string(cwd) + "/" + dir);
     }
-    TRY(processDir(flags::dir, flags::recursive, flags::files));
+    TRY(processDir(absolute, recursive, files));
   }
-  if (flags::files.empty()) {
+  if (files.empty()) {
     run.PrintHelp();
     return Unexpected("no files or directories selected");
   }
-  return Ok();
+  return files;
 }
 
 }  // namespace loom

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {
 
-/// Runs the selection on the flag variables: afterwards `flags::files` holds
-/// the paths to process, in order. Prints the command's help before the two
+/// The paths to process, in order: `files` as given, or the ".json" files of
+/// `dir` (searched `recursive`ly). Prints the command's help before the two
 /// selection errors.
-Expected<void> SelectFiles(CommandRun& run);
+Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
+                                               const std::string& dir, bool recursive);
 
 /// Appends the ".json" files of `dir` (and of its subdirectories when
 /// `recursive`) to `files`, depth first in byte order of the entry names.

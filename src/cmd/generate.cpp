@@ -1,10 +1,9 @@
-#include "cmd/generate.h"
+#include "configuration/utils/generate.h"
 
 #include <string>
 
+#include "cmd/commands.h"
 #include "cmd/flags.h"
-#include "configuration/initialise.h"
-#include "configuration/utils/generate.h"
 #include "configuration/utils/templates.h"
 
 namespace loom {
@@ -39,7 +38,6 @@ Expected<void> RunGenerate(CommandRun& run) {
     }
     return Unexpected("you must specify a config to generate");
   }
-  Initialise();
   TRY_ASSIGN(std::string document,
              Generate(flags::configTemplate, flags::configVersion, flags::prettyPrint, run.Stdout()));
   out << document << '\n';

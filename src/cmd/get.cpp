@@ -1,7 +1,6 @@
-#include "cmd/get.h"
-
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
 
 namespace loom {
@@ -14,7 +13,7 @@ Expected<void> RunGet(CommandRun& run) {
   const std::string& kind = run.args[0];
   const std::string& id = run.args[1];
   if (IsProjectKind(kind)) return Unexpected("cannot get kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   TRY_ASSIGN(std::string document, service->ConfigurationGet(kind, id));
   run.Out() << document << '\n';
   return Ok();

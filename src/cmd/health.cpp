@@ -1,8 +1,7 @@
-#include "cmd/health.h"
-
-#include "client/details.h"
 #include "client/grpc_config_service.h"
-#include "console/visible_text.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -14,7 +13,7 @@ constexpr const char* kTestKind = "healthtestfakekind";
 }  // namespace
 
 Expected<void> RunHealth(CommandRun& run) {
-  Details details = New();
+  Details details = InvocationDetails();
   if (details.ProjectID.empty()) {
     run.PrintHelp();
     return Unexpected("no project ID available");

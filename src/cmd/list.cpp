@@ -1,7 +1,6 @@
-#include "cmd/list.h"
-
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/listing_table.h"
 #include "cmd/project_kind.h"
 
@@ -10,7 +9,7 @@ namespace loom {
 Expected<void> RunList(CommandRun& run) {
   // The connection comes first, so that its failure is reported before an
   // argument error.
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   std::string kind;
   if (!run.args.empty()) {
     if (IsProjectKind(run.args[0])) return Unexpected("cannot list kind: Project configs");

@@ -1,7 +1,7 @@
 #include "cmd/listing_table.h"
 
 #include "cmd/project_kind.h"
-#include "console/table.h"
+#include "table/table.h"
 
 namespace loom {
 

@@ -1,7 +1,6 @@
-#include "cmd/match.h"
-
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/listing_table.h"
 
 namespace loom {
@@ -10,7 +9,7 @@ Expected<void> RunMatch(CommandRun& run) {
   // Any kind is passed on: the platform decides what matches the charge.
   const std::string charge_id = run.args.size() > 0 ? run.args[0] : "";
   const std::string kind = run.args.size() > 1 ? run.args[1] : "";
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, charge_id));
   run.Stdout() << ListingTable(items);
   return Ok();

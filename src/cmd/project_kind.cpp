@@ -1,14 +1,16 @@
 #include "cmd/project_kind.h"
 
 namespace loom {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
 
 bool IsProjectKind(std::string_view kind) {
-  constexpr std::string_view kProject = "project";
-  if (kind.size() != kProject.size()) return false;
+  if (kind.size() != kProjectKind.size()) return false;
   for (size_t i = 0; i < kind.size(); ++i) {
-    char c = kind[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kProject[i]) return false;
+    if (Lower(kind[i]) != Lower(kProjectKind[i])) return false;
   }
   return true;
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch.h"
+#include "cli/output.h"
 #include "cmd/command_table.h"
-#include "cmd/console.h"
-#include "cmd/dispatch.h"
 #include "cmd/init_config.h"
 
 namespace loom {

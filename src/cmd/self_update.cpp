@@ -1,7 +1,7 @@
-#include "cmd/self_update.h"
-
-#include "cmd/flags.h"
 #include "update/self_update.h"
+
+#include "cmd/commands.h"
+#include "cmd/flags.h"
 
 namespace loom {
 

@@ -1,5 +1,7 @@
-#include "cmd/validate.h"
+#include <string>
+#include <vector>
 
+#include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/validate_files.h"
@@ -7,9 +9,9 @@
 namespace loom {
 
 Expected<void> RunValidate(CommandRun& run) {
-  TRY(SelectFiles(run));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
   // Invalid documents are reported on their FAIL lines; they do not fail the command.
-  TRY(ValidateSelectedFiles(run, flags::configVersion));
+  TRY(ValidateSelectedFiles(run, paths, flags::configVersion));
   return Ok();
 }
 

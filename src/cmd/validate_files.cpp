@@ -1,8 +1,7 @@
 #include "cmd/validate_files.h"
 
-#include "cmd/flags.h"
+#include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
-#include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
 #include "configuration/utils/validate.h"
 #include "json/document.h"
@@ -11,22 +10,22 @@
 
 namespace loom {
 
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version, ValidatedFiles* validated) {
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const std::string& version, ValidatedFiles* validated) {
   std::ostream& out = run.Out();
   out << status::kValidating;
-  Initialise();
   // A pipe is read once only: it can stand for a file that is validated, not
   // for one that is read again to be sent.
   const ReadLimits& limits = validated == nullptr ? kDocumentOrPipe : kDocumentFile;
   bool all_valid = true;
-  for (const std::string& path : flags::files) {
+  for (const std::string& path : paths) {
     auto bytes = ReadWholeFile(path, limits);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // One parse serves the header read and the validation.
     JsonDocument document(*bytes);
     auto info = GetInfo(document);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
-    if (info->Kind == "Project") {
+    if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
       if (validated != nullptr) {
         validated->project_paths.insert(path);

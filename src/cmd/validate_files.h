@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/command_run.h"
+#include "cli/command_run.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -15,17 +15,17 @@ namespace loom {
 struct ValidatedFiles {
   /// The paths of project documents.
   std::set<std::string> project_paths;
-  /// The SHA-256 of the bytes validated, one per entry of `flags::files` ("" for a project document).
+  /// The SHA-256 of the bytes validated, one per path ("" for a project document).
   std::vector<std::string> digests;
 };
 
-/// Prints "Validating:" and one status line per file of `flags::files`
+/// Prints "Validating:" and one status line per file of `paths`
 /// (skip, OK, or FAIL with one line per problem), validating against
 /// `version`. Returns whether every validated file passed, or the error of
 /// the first file that cannot be read or whose header does not decode.
 /// With `validated`, what a later pass needs is recorded there; the files
 /// are then to be read again, so pipes are refused.
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::string& version,
-                                     ValidatedFiles* validated = nullptr);
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const std::string& version, ValidatedFiles* validated = nullptr);
 
 }  // namespace loom

@@ -1,9 +1,8 @@
-#include "cmd/verify.h"
-
-#include "client/details.h"
 #include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
-#include "console/visible_text.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -31,7 +30,7 @@ Expected<void> RunVerify(CommandRun& run) {
     return Unexpected("you must specify a kind and ID");
   }
   if (IsProjectKind(kind)) return Unexpected("cannot verify kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(New()));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
   TRY_ASSIGN(ConnectionReport report, service->ConnectionValidate(kind, id));
 
   std::ostream& out = run.Out();

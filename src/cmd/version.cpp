@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "cmd/build_time.h"
+#include "cli/build_time.h"
+#include "cmd/commands.h"
 #include "cmd/flags.h"
 
 namespace loom {

@@ -3,13 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/command_run.h"
-#include "util/expected.h"
-
 namespace loom {
-
-/// The run operation of `loom version`.
-Expected<void> RunVersion(CommandRun& run);
 
 /// The lines `loom version` prints for the build version string: the version
 /// line, then the build time line (with `show_date`) and the commit line (with

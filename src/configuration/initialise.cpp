@@ -4,7 +4,18 @@
 
 namespace loom {
 
-void Initialise() { Initialise(ProcessKindRegistry()); }
+KindRegistry& ProcessKindRegistry() {
+  // Filled on first use, so that no caller has to remember to register the
+  // kinds before decoding a document.
+  static KindRegistry* const kRegistry = [] {
+    auto* registry = new KindRegistry();
+    Initialise(*registry);
+    return registry;
+  }();
+  return *kRegistry;
+}
+
+void Initialise() { ProcessKindRegistry(); }
 
 void Initialise(KindRegistry& registry) {
   for (const KindHandler& row : v1::GetHandlers()) {

@@ -4,8 +4,8 @@
 
 namespace loom {
 
-/// Registers the built-in kinds in the process-wide registry; every document
-/// operation needs it first. Calling it again changes nothing.
+/// Builds the process-wide registry now rather than at its first use (the
+/// built-in kinds are in it either way). Calling it again changes nothing.
 void Initialise();
 /// Registers the built-in kinds in `registry`.
 void Initialise(KindRegistry& registry);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "cmd/quote.h"
+#include "util/quote.h"
 
 namespace loom {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client/payloom_client.h"
-#include "cmd/flags.h"
 
 namespace loom {
 namespace {
@@ -64,19 +63,6 @@ TEST(Details, FlagsOverSettingsOverBuiltInEndpoint) {
     EXPECT_EQ(details.AccessToken, c.expected.AccessToken) << c.name;
     EXPECT_EQ(details.APIHost, c.expected.APIHost) << c.name;
   }
-}
-
-TEST(Details, NewReadsTheGlobalFlags) {
-  flags::ArgProjectID = "flag-project";
-  flags::ArgAccessToken = "flag-token";
-  flags::ArgAPIHost = "127.0.0.1:1";
-  Details details = New();
-  flags::ArgProjectID.clear();
-  flags::ArgAccessToken.clear();
-  flags::ArgAPIHost.clear();
-  EXPECT_EQ(details.ProjectID, "flag-project");
-  EXPECT_EQ(details.AccessToken, "flag-token");
-  EXPECT_EQ(details.APIHost, "127.0.0.1:1");
 }
 
 TEST(Details, ContextCarriesBothKeysAlsoWhenEmpty) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd/command.h"
-#include "cmd/command_run.h"
-#include "cmd/console.h"
+#include "cli/command.h"
+#include "cli/command_run.h"
+#include "cli/output.h"
 #include "cmd/flags.h"
 #include "support/fake_config_service.h"
 #include "support/temp_dir.h"

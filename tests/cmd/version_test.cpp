@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cmd/build_time.h"
+#include "cli/build_time.h"
 
 namespace loom {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/help.h"
 #include "cmd/command_table.h"
-#include "cmd/help.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "util/build_info.h"

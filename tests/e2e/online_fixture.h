@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/help.h"
 #include "client/details.h"
 #include "client/grpc_config_service.h"
 #include "cmd/command_table.h"
-#include "cmd/help.h"
 #include "config_store.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/help.h"
 #include "cmd/command_table.h"
-#include "cmd/help.h"
 #include "e2e/connect_proxy.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

@@ -8,6 +8,7 @@
 #include "configuration/connectorconfig/checkout_credentials.h"
 #include "configuration/connectorconfig/cybersource_credentials.h"
 #include "configuration/connectorconfig/kount_credentials.h"
+#include "configuration/connectorconfig/library_ids.h"
 #include "configuration/connectorconfig/maxmind_credentials.h"
 #include "configuration/connectorconfig/payloom_credentials.h"
 #include "configuration/connectorconfig/paypal_express_checkout_credentials.h"
@@ -81,6 +82,18 @@ const IdRegister& LibraryRegister() {
   static const IdRegister ids = [] {
     IdRegister out;
     for (const auto& entry : kCatalogue) out.emplace(entry.id, true);
+    return out;
+  }();
+  return ids;
+}
+
+const std::string& LibraryIdList() {
+  static const std::string ids = [] {
+    std::string out;
+    for (const auto& entry : kCatalogue) {
+      if (!out.empty()) out += ' ';
+      out += entry.id;
+    }
     return out;
   }();
   return ids;

@@ -2,11 +2,6 @@
 
 namespace loom {
 
-KindRegistry& ProcessKindRegistry() {
-  static KindRegistry* const kRegistry = new KindRegistry();
-  return *kRegistry;
-}
-
 void AddKindHandler(const KindHandler& row, KindRegistry& registry) {
   auto it = registry.kindHandlers.find(row.Kind);
   if (it == registry.kindHandlers.end())

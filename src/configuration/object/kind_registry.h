@@ -2,8 +2,9 @@
 
 // The kind registry: which body record a document of a given kind and
 // specification version decodes into. The process has one registry, filled
-// by Initialise; a separate registry can be handed to the decoding functions
-// (tests use an empty one to see decoding before registration).
+// with the built-in kinds on first use; a separate registry can be handed to
+// the decoding functions (tests use an empty one to see decoding before
+// registration).
 
 #include <functional>
 #include <map>
@@ -23,7 +24,8 @@ struct KindRegistry {
   std::map<Kind, std::map<std::string, bool, std::less<>>, std::less<>> buildInKinds;
 };
 
-/// The process-wide registry, empty until Initialise runs.
+/// The process-wide registry, holding the built-in kinds from its first use
+/// on (defined beside them, in configuration/initialise.cpp).
 KindRegistry& ProcessKindRegistry();
 
 /// Stores the row's factory under its kind and version.

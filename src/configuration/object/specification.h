@@ -35,6 +35,16 @@ class Specification {
   /// Walks the record's rules, adding failures under `location`.
   virtual void ValidateInto(std::string& location, ValidationResult& out,
                             const RuleEnvironment& env) const = 0;
+
+  /// Validates what the record carries beyond its field table, adding failures
+  /// to `out`; false when the rest of the document is not to be walked.
+  /// Kinds without such a payload keep this default, which passes.
+  virtual bool ValidatePayload(ValidationResult& /*out*/, const RuleEnvironment& /*env*/) const {
+    return true;
+  }
+  /// Rewrites what the record carries beyond its field table in its clean
+  /// form. Kinds without such a payload keep this default, which does nothing.
+  virtual Expected<void> CleanPayload() { return Ok(); }
 };
 
 /// Implements the JSON and validation operations of a body record from its

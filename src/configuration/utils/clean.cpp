@@ -1,9 +1,7 @@
 #include "configuration/utils/clean.h"
 
-#include "configuration/connectorconfig/credentials_decode.h"
 #include "configuration/object/definition.h"
 #include "configuration/object/from_json.h"
-#include "configuration/v1/connector/connector.h"
 #include "json/canonical.h"
 #include "json/document.h"
 #include "json/writer.h"
@@ -14,20 +12,6 @@ namespace {
 
 constexpr std::string_view kCleanIndent = "  ";
 
-// Replaces the connector's payload by the compact written form of its
-// credentials record, so that unknown keys disappear from it too.
-Expected<void> ReencodeCredentials(Definition& definition) {
-  auto* connector = dynamic_cast<Connector*>(definition.Spec.get());
-  if (connector == nullptr) return Unexpected("spec is not a connector");
-  DecodedCredentials decoded = GetCredentials(*connector);
-  if (decoded.error) return Unexpected(std::move(*decoded.error));
-  if (!decoded.credentials) return Unexpected("invalid library specified");
-  JsonWriter writer;
-  decoded.credentials->WriteJson(writer);
-  connector->Configuration.data = writer.Take();
-  return Ok();
-}
-
 }  // namespace
 
 Expected<CleanResult> Clean(std::string_view bytes, std::string_view version, bool pretty) {
@@ -37,7 +21,7 @@ Expected<CleanResult> Clean(std::string_view bytes, std::string_view version, bo
   JsonDocument input(bytes);
   TRY_ASSIGN(const JsonValue* input_value, input.WholeValue());
   TRY_ASSIGN(Definition definition, FromJson(input));
-  if (definition.Kind == "Connector") TRY(ReencodeCredentials(definition));
+  TRY(definition.Spec.get()->CleanPayload());
 
   CleanResult result;
   result.output = RecordToJson(definition, pretty ? std::string(kCleanIndent) : std::string());

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "configuration/connectorconfig/credentials_decode.h"
 #include "configuration/connectorconfig/library.h"
 #include "configuration/object/from_json.h"
 #include "configuration/selector/predicate_keys_validator.h"
-#include "configuration/v1/connector/connector.h"
 
 namespace loom {
 namespace {
@@ -34,15 +32,7 @@ ValidationResult Validate(const JsonDocument& document, std::string_view version
   const RuleEnvironment env{PredicateKeysValidator, ConnectorLibraryValidator};
   ValidationResult result;
 
-  if (definition->Kind == "Connector") {
-    const auto* connector = dynamic_cast<const Connector*>(definition->Spec.get());
-    if (connector == nullptr) return Single("spec error", "spec is not a connector");
-    DecodedCredentials decoded = GetCredentialsStrict(*connector);
-    if (decoded.error) return Single("connector error", std::move(decoded.error->message));
-    if (decoded.credentials == nullptr) return Single("connector error", "invalid library specified");
-    std::string location(decoded.credentials->GetRecordName());
-    decoded.credentials->ValidateInto(location, result, env);
-  }
+  if (!definition->Spec.get()->ValidatePayload(result, env)) return result;
 
   WalkState state{std::string(Definition::kRecordName), result, env};
   WalkRecord(*definition, state);

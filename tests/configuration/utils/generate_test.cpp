@@ -81,21 +81,5 @@ TEST(Templates, TableHasTheTwentySixRows) {
   EXPECT_EQ(selector.Priority, 50);
 }
 
-// Without the kinds registered, the generated document cannot validate: the
-// problems are reported on one line and generation fails. Runs in a fresh
-// process so that no other test has registered the kinds.
-TEST(GenerateUnregistered, ReportsValidationProblemsOnOneLine) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        std::ostringstream report;
-        auto document = Generate("pol_fraud", "v1", true, report);
-        bool ok = !document && document.error().message == "generated config does not pass validation" &&
-                  report.str() == "map[json:kind:`PolicyFraud`, version:`v1` has not been implemented]\n";
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
 }  // namespace
 }  // namespace loom

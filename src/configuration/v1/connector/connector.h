@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "configuration/connectorconfig/library_ids.h"
 #include "configuration/object/specification.h"
 #include "record/field.h"
 #include "record/value_types.h"
@@ -28,15 +29,12 @@ struct Connector : SpecificationOf<Connector> {
   static constexpr std::string_view kRecordName = "Connector";
   /// The connector's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(
-        LOOM_FIELD(Connector, ProcessingState, "processingState", "", Omit::kWhenEmpty),
-        LOOM_FIELD(Connector, Library, "library",
-                   "required,oneof=sandbox authorize braintree qualpay stripe paysafe worldpay "
-                   "paypal-websitepaymentspro paypal-expresscheckout vindicia payloom maxmind cybersource "
-                   "paysafe-accountupdater bottomline checkout kount"),
-        LOOM_FIELD(Connector, Configuration, "configuration", "required"),
-        LOOM_FIELD(Connector, CredentialID, "credentialId", "", Omit::kWhenEmpty),
-        LOOM_FIELD(Connector, CredentialAuth, "credentialAuth", "", Omit::kWhenEmpty));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(Connector, ProcessingState, "processingState", "", Omit::kWhenEmpty),
+                   LOOM_FIELD(Connector, Library, "library", "required,oneof=" + LibraryIdList()),
+                   LOOM_FIELD(Connector, Configuration, "configuration", "required"),
+                   LOOM_FIELD(Connector, CredentialID, "credentialId", "", Omit::kWhenEmpty),
+                   LOOM_FIELD(Connector, CredentialAuth, "credentialAuth", "", Omit::kWhenEmpty));
     return fields;
   }
 
@@ -44,6 +42,13 @@ struct Connector : SpecificationOf<Connector> {
   Kind GetKind() const override { return "Connector"; }
   /// Always "v1".
   std::string GetVersion() const override { return "v1"; }
+
+  /// Decodes the credentials strictly into the library's record and walks its
+  /// rules; a payload that does not decode stops the validation.
+  bool ValidatePayload(ValidationResult& out, const RuleEnvironment& env) const override;
+  /// Replaces the payload by the compact written form of its credentials
+  /// record, so that unknown keys disappear from it too.
+  Expected<void> CleanPayload() override;
 };
 
 }  // namespace loom

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/flag.h"
+#include "util/expected.h"
+
+namespace loom {
+
+class CommandRun;
+
+/// A command's run operation: reads run.args and the flag variables, prints
+/// through `run`, and returns success or the one error that ends the command.
+using RunFunction = Expected<void> (*)(CommandRun& run);
+
+/// One node of the command tree.
+struct Command {
+  std::string name{};                  ///< the word that selects the command
+  std::string use{};                   ///< use line: the name, then argument hints shown in help
+  std::string short_text{};            ///< one line, shown in command lists
+  std::string long_text{};             ///< shown atop the help; the short text when empty
+  std::vector<Flag> flags{};           ///< local flags, without -h/--help
+  RunFunction run = nullptr;           ///< nullptr: the command only prints its help
+  bool silence_usage = true;           ///< false: a failure is followed by the usage text
+  bool reads_settings = true;          ///< false: the settings are not read before running
+  std::vector<Flag> global_flags{};    ///< flags accepted by every command (the root's)
+  std::vector<Command> subcommands{};  ///< in alphabetical order
+  const Command* parent = nullptr;     ///< set by LinkCommandTree
+};
+
+/// Sorts every subcommand list by name and sets the parent links; call once the
+/// tree is complete and will no longer move.
+void LinkCommandTree(Command& root);
+
+/// The root of the tree `command` belongs to.
+const Command& RootOf(const Command& command);
+
+/// The names from the root down, joined by spaces ("loom completion bash").
+std::string CommandPath(const Command& command);
+
+/// The direct subcommand called `name`, or nullptr.
+const Command* FindSubcommand(const Command& command, std::string_view name);
+
+/// The global flags, then -h/--help, then the command's own flags, as the
+/// parser needs them; `help_flag` is the command's help flag.
+std::vector<const Flag*> AllFlags(const Command& command, const Flag& help_flag);
+
+/// The -h/--help flag of `command` ("help for <name>"), storing into `target`.
+Flag HelpFlag(const Command& command, bool* target);
+
+}  // namespace loom

@@ -1,0 +1,125 @@
+#include "cli/dispatch.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "cli/command_run.h"
+#include "cli/flag_parser.h"
+#include "cli/help.h"
+#include "cli/output.h"
+#include "cli/suggestions.h"
+#include "util/quote.h"
+#include "util/visible_text.h"
+
+namespace loom {
+namespace {
+
+// The command named by the first non-flag words, and the arguments left for
+// its parser (everything but those words).
+struct Selection {
+  const Command* command = nullptr;
+  std::vector<std::string> rest{};
+  std::optional<std::string> unknown_word{};  // a word naming no command under the root
+};
+
+Selection SelectCommand(const Command& root, std::span<const std::string> args) {
+  Selection selection{.command = &root};
+  bool selecting = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!selecting) {
+      selection.rest.push_back(arg);
+    } else if (arg == "--") {
+      selecting = false;
+      selection.rest.push_back(arg);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      // A flag's value in the next word is no command name.
+      selection.rest.push_back(arg);
+      bool unused = false;
+      const Flag help = HelpFlag(*selection.command, &unused);
+      if (FlagTakesNextArg(AllFlags(*selection.command, help), arg) && i + 1 < args.size()) {
+        selection.rest.push_back(args[++i]);
+      }
+    } else if (const Command* sub = FindSubcommand(*selection.command, arg)) {
+      selection.command = sub;
+    } else if (selection.command->parent == nullptr && !selection.command->subcommands.empty()) {
+      selection.unknown_word = arg;
+      return selection;
+    } else {
+      selecting = false;
+      selection.rest.push_back(arg);
+    }
+  }
+  return selection;
+}
+
+int ReportUnknownCommand(const Command& root, const std::string& word) {
+  const std::string path = CommandPath(root);
+  std::ostream& err = console::Stderr();
+  err << "Error: unknown command " << QuoteText(word) << " for " << QuoteText(path) << "\n";
+  if (const std::vector<std::string> names = SuggestCommands(root, word); !names.empty()) {
+    err << "\nDid you mean this?\n";
+    for (const std::string& name : names) err << "\t" << name << "\n";
+    err << "\n";
+  }
+  err << "Run '" << path << " --help' for usage.\n";
+  return kFailureStatus;
+}
+
+int ReportFailure(const Command& command, const Error& error) {
+  if (error.shown) return kFailureStatus;
+  std::ostream& err = console::Stderr();
+  // Messages pass on text from files and from the platform: its control
+  // characters are shown, not acted on by the terminal.
+  err << "Error: " << VisibleLines(error.message) << "\n";
+  if (!command.silence_usage) err << UsageText(command) << "\n";
+  return kFailureStatus;
+}
+
+int DispatchUnguarded(const Command& root, std::span<const std::string> args, std::string_view version_string,
+                      void (*read_settings)()) {
+  Selection selection = SelectCommand(root, args);
+  if (selection.unknown_word) return ReportUnknownCommand(root, *selection.unknown_word);
+  const Command& command = *selection.command;
+
+  bool help_requested = false;
+  const Flag help_flag = HelpFlag(command, &help_requested);
+  auto positional = ParseFlags(AllFlags(command, help_flag), selection.rest);
+  if (!positional) return ReportFailure(command, positional.error());
+
+  if (help_requested || command.run == nullptr) {
+    console::Stdout() << HelpText(command);
+    return 0;
+  }
+
+  if (command.reads_settings && read_settings != nullptr) {
+    // The settings messages are printed by other means; keep them in place.
+    console::Flush();
+    read_settings();
+    std::fflush(stdout);
+  }
+
+  CommandRun run(command, std::move(*positional), version_string);
+  if (auto result = command.run(run); !result) return ReportFailure(command, result.error());
+  return 0;
+}
+
+}  // namespace
+
+int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
+             void (*read_settings)()) {
+  // Whatever a command throws is reported like any other failure, so that no
+  // exception text reaches the user unannounced.
+  try {
+    return DispatchUnguarded(root, args, version_string, read_settings);
+  } catch (const std::exception& e) {
+    console::Stderr() << "Error: " << VisibleLines(e.what()) << "\n";
+  } catch (...) {
+    console::Stderr() << "Error: unexpected failure\n";
+  }
+  return kFailureStatus;
+}
+
+}  // namespace loom

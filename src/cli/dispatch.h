@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/command.h"
+
+namespace loom {
+
+/// The exit status of a failed invocation (-1 as an 8-bit status).
+inline constexpr int kFailureStatus = 255;
+
+/// Runs one invocation on the tree under `root`: selects the command from the
+/// first words of `args`, parses its flags, then either prints its help or
+/// calls `read_settings` and its run operation. Failures are reported on
+/// standard error as "Error: <message>". Returns the exit status.
+int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
+             void (*read_settings)());
+
+}  // namespace loom

@@ -1,0 +1,13 @@
+#include "cmd/invocation_details.h"
+
+#include "cmd/flags.h"
+#include "cmd/init_config.h"
+
+namespace loom {
+
+Details InvocationDetails() {
+  return NewDetails(&SettingsLookup,
+                    DetailsFlags{flags::ArgProjectID, flags::ArgAccessToken, flags::ArgAPIHost});
+}
+
+}  // namespace loom

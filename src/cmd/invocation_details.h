@@ -1,0 +1,13 @@
+#pragma once
+
+// The API access details of the running command. The client takes plain
+// values; this is where the front end's settings and global flags meet them.
+
+#include "client/details.h"
+
+namespace loom {
+
+/// The details of this invocation, from the process settings and the global flags.
+Details InvocationDetails();
+
+}  // namespace loom

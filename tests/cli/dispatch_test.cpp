@@ -1,0 +1,221 @@
+#include "cli/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/command_run.h"
+#include "cli/help.h"
+#include "cli/help_command.h"
+#include "cli/output.h"
+
+namespace loom {
+namespace {
+
+std::string g_name;
+int g_settings_reads = 0;
+
+void ReadSettings() {
+  ++g_settings_reads;
+  std::fputs("settings read\n", stdout);  // printed through C stdio, as the settings reader does
+}
+
+Expected<void> Fail(CommandRun&) { return Unexpected("it broke"); }
+
+Expected<void> Echo(CommandRun& run) {
+  for (const std::string& arg : run.args) run.Out() << "arg " << arg << "\n";
+  run.Out() << "name " << g_name << "\n";
+  return Ok();
+}
+
+Expected<void> Throw(CommandRun&) { throw std::runtime_error("boom"); }
+
+// Fails with its first argument as the error text.
+Expected<void> Say(CommandRun& run) { return Unexpected(run.args.empty() ? "" : run.args[0]); }
+
+// Tells the user why it failed in a line of its own.
+Expected<void> FailShown(CommandRun& run) {
+  run.Out() << "Check failed.\n";
+  return Unexpected(ShownFailure("check failed"));
+}
+
+Expected<void> HelpThenFail(CommandRun& run) {
+  run.PrintHelp();
+  return Unexpected("required arguments not supplied");
+}
+
+// A small tree with the shapes that matter: quiet and loud failures, a
+// command that throws, the help command and a global flag.
+Command MakeTree() {
+  Command root{.name = "tool",
+               .use = "tool",
+               .short_text = "A tool",
+               .silence_usage = false,
+               .global_flags = {{"name", 0, &g_name, "", "a name"}}};
+  root.subcommands = {
+      {.name = "fail", .use = "fail", .short_text = "Fails", .run = Fail},
+      {.name = "loud", .use = "loud", .short_text = "Fails with usage", .run = Fail, .silence_usage = false},
+      {.name = "echo", .use = "echo <words>", .short_text = "Echoes", .run = Echo},
+      {.name = "throw", .use = "throw", .short_text = "Throws", .run = Throw},
+      {.name = "needy", .use = "needy <kind>", .short_text = "Needs arguments", .run = HelpThenFail},
+      {.name = "say", .use = "say <error>", .short_text = "Fails as told", .run = Say},
+      {.name = "shown",
+       .use = "shown",
+       .short_text = "Fails in its own words",
+       .run = FailShown,
+       .silence_usage = false},
+      {.name = "help", .use = "help [command]", .short_text = "Help", .run = RunHelp},
+  };
+  LinkCommandTree(root);
+  return root;
+}
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+  int settings_reads = 0;
+};
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  DispatchTest() : tree_(MakeTree()) {}
+
+  Outcome Run(const std::vector<std::string>& args) {
+    g_settings_reads = 0;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Outcome outcome;
+    outcome.status = Dispatch(tree_, args, "1.2.3-abc-0", &ReadSettings);
+    console::Flush();
+    outcome.out = ::testing::internal::GetCapturedStdout();
+    outcome.err = ::testing::internal::GetCapturedStderr();
+    outcome.settings_reads = g_settings_reads;
+    return outcome;
+  }
+
+  const Command& Sub(const char* name) { return *FindSubcommand(tree_, name); }
+
+  Command tree_;
+};
+
+TEST_F(DispatchTest, RootAloneAndHelpFlagsPrintHelpWithoutReadingSettings) {
+  for (const auto& [args, command] : std::vector<std::pair<std::vector<std::string>, const Command*>>{
+           {{}, &tree_},
+           {{"--help"}, &tree_},
+           {{"fail", "--help"}, &Sub("fail")},
+           {{"-h", "fail"}, &Sub("fail")},
+           {{"fail", "x", "-h", "--name", "n"}, &Sub("fail")}}) {
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.out, HelpText(*command)) << ::testing::PrintToString(args);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.settings_reads, 0);
+  }
+}
+
+TEST_F(DispatchTest, HelpCommandReadsSettingsFirst) {
+  const Outcome outcome = Run({"help", "fail"});
+  EXPECT_EQ(outcome.out, "settings read\n" + HelpText(Sub("fail")));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(Run({"help"}).out, "settings read\n" + HelpText(tree_));
+  EXPECT_EQ(Run({"help", "fail", "extra"}).out, "settings read\n" + HelpText(Sub("fail")));
+}
+
+TEST_F(DispatchTest, HelpForAnUnknownTopicShowsTheRootUsage) {
+  const Outcome outcome = Run({"help", "frob", "x"});
+  EXPECT_EQ(outcome.out, "settings read\n");
+  EXPECT_EQ(outcome.err, "Unknown help topic [`frob` `x`]\n" + UsageText(tree_));
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(DispatchTest, RunErrorsAreReportedWithUsageOnlyWhereNotSilenced) {
+  Outcome quiet = Run({"fail"});
+  EXPECT_EQ(quiet.out, "settings read\n");
+  EXPECT_EQ(quiet.err, "Error: it broke\n");
+  EXPECT_EQ(quiet.status, kFailureStatus);
+
+  Outcome loud = Run({"loud"});
+  EXPECT_EQ(loud.err, "Error: it broke\n" + UsageText(Sub("loud")) + "\n");
+  EXPECT_EQ(loud.status, kFailureStatus);
+}
+
+TEST_F(DispatchTest, FlagErrorsStopBeforeTheSettings) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"fail", "--bogus"}, "Error: unknown flag: --bogus\n"},
+      {{"loud", "-x"}, "Error: unknown shorthand flag: 'x' in -x\n" + UsageText(Sub("loud")) + "\n"},
+      {{"--bogus"}, "Error: unknown flag: --bogus\n" + UsageText(tree_) + "\n"},
+      {{"echo", "--name"}, "Error: flag needs an argument: --name\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.err, c.err) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.status, kFailureStatus);
+    EXPECT_EQ(outcome.settings_reads, 0);
+  }
+}
+
+TEST_F(DispatchTest, UnknownCommandsGetSuggestions) {
+  const Outcome plain = Run({"frobnicate"});
+  EXPECT_EQ(plain.err, "Error: unknown command \"frobnicate\" for \"tool\"\nRun 'tool --help' for usage.\n");
+  EXPECT_EQ(plain.status, kFailureStatus);
+  EXPECT_EQ(plain.settings_reads, 0);
+
+  EXPECT_EQ(
+      Run({"--name", "x", "fial"}).err,
+      "Error: unknown command \"fial\" for \"tool\"\n\nDid you mean this?\n\tfail\n\nRun 'tool --help' for "
+      "usage.\n");
+  // Close by spelling or by prefix; help is never suggested.
+  EXPECT_EQ(
+      Run({"LOU"}).err,
+      "Error: unknown command \"LOU\" for \"tool\"\n\nDid you mean this?\n\tloud\n\nRun 'tool --help' for "
+      "usage.\n");
+  EXPECT_EQ(Run({"hel"}).err, "Error: unknown command \"hel\" for \"tool\"\nRun 'tool --help' for usage.\n");
+}
+
+TEST_F(DispatchTest, GlobalFlagsMayPrecedeTheCommandAndFlagsMixWithArguments) {
+  const Outcome outcome = Run({"--name", "echo", "echo", "a", "--name=n", "b", "--", "--name"});
+  EXPECT_EQ(outcome.err, "arg a\narg b\narg --name\nname n\n");
+  EXPECT_EQ(outcome.status, 0);
+  // A word after a value-taking flag is its value, not a command.
+  EXPECT_EQ(Run({"--name", "fail", "echo"}).err, "name fail\n");
+}
+
+TEST_F(DispatchTest, ExceptionsBecomeErrorReports) {
+  const Outcome outcome = Run({"throw"});
+  EXPECT_EQ(outcome.err, "Error: boom\n");
+  EXPECT_EQ(outcome.status, kFailureStatus);
+}
+
+TEST_F(DispatchTest, HelpPrintedByARunComesBeforeItsError) {
+  const Outcome outcome = Run({"needy"});
+  EXPECT_EQ(outcome.out, "settings read\n" + HelpText(Sub("needy")));
+  EXPECT_EQ(outcome.err, "Error: required arguments not supplied\n");
+}
+
+// Messages pass on text from the platform and from files; their control
+// characters are shown, never sent to the terminal.
+TEST_F(DispatchTest, ErrorLinesShowControlCharacters) {
+  EXPECT_EQ(Run({"say", "no item \"\x1b]0;x\x07\"\r"}).err, "Error: no item \"\\u001b]0;x\\u0007\"\\u000d\n");
+  EXPECT_EQ(Run({"say", "caf\xC3\xA9 \xff"}).err, "Error: caf\xC3\xA9 \\xff\n");
+  // A message may run over several lines.
+  EXPECT_EQ(Run({"say", "not valid\n"}).err, "Error: not valid\n\n");
+}
+
+TEST_F(DispatchTest, AFailureAlreadyShownGetsNoErrorLineOnlyTheStatus) {
+  const Outcome outcome = Run({"shown"});
+  EXPECT_EQ(outcome.out, "settings read\n");
+  // Neither the "Error:" line nor the usage text, although not silenced.
+  EXPECT_EQ(outcome.err, "Check failed.\n");
+  EXPECT_EQ(outcome.status, kFailureStatus);
+}
+
+}  // namespace
+}  // namespace loom

@@ -1,0 +1,118 @@
+#include "cli/help.h"
+
+#include <gtest/gtest.h>
+
+#include "cmd/command_table.h"
+
+namespace loom {
+namespace {
+
+constexpr const char* kGlobalFlags =
+    "Global Flags:\n"
+    "      --access-token string   Access Token\n"
+    "      --api-host string       API Host\n"
+    "      --config-file string    configuration file (default is $HOME/.loom.yaml)\n"
+    "      --project-id string     project ID\n";
+
+TEST(Help, CommandHelpShowsLongTextUsageAlignedFlagsAndGlobals) {
+  const Command* clean = FindSubcommand(RootCommand(), "clean");
+  ASSERT_NE(clean, nullptr);
+  EXPECT_EQ(
+      HelpText(*clean),
+      std::string("Removes unknown fields, adds in required ones as per the version specified.\n"
+                  "If overwriting the original, a backup is made first and saved to the same directory.\n"
+                  "Output should be checked for missing data, and run through the `validate` command "
+                  "before applying.\n"
+                  "The backup file is named the same, but with the timestamp and .bak as the file "
+                  "extension [config.json.1583259419.bak]\n"
+                  "\n"
+                  "Usage:\n"
+                  "  loom clean [flags]\n"
+                  "\n"
+                  "Flags:\n"
+                  "  -d, --dir string       directory location for config files\n"
+                  "  -f, --file strings     config-file.json file location\n"
+                  "  -h, --help             help for clean\n"
+                  "  -o, --overwrite        overwrites the config and backs up the original\n"
+                  "  -p, --pretty           enables json pretty printing of output (default true)\n"
+                  "  -R, --recursive        process sub directories (when using -d)\n"
+                  "  -v, --version string   specify a config version (default \"v1\")\n"
+                  "\n") +
+          kGlobalFlags);
+}
+
+TEST(Help, CommandWithoutLongTextShowsItsShortText) {
+  const Command* verify = FindSubcommand(RootCommand(), "verify");
+  ASSERT_NE(verify, nullptr);
+  EXPECT_EQ(HelpText(*verify), std::string("Verify a configuration\n"
+                                           "\n"
+                                           "Usage:\n"
+                                           "  loom verify <kind> <id> [flags]\n"
+                                           "\n"
+                                           "Flags:\n"
+                                           "  -h, --help   help for verify\n"
+                                           "\n") +
+                                   kGlobalFlags);
+}
+
+TEST(Help, RootHelpListsEveryCommandAlphabetically) {
+  EXPECT_EQ(HelpText(RootCommand()),
+            "loom allows communication with the PayLoom API via CLI\n"
+            "\n"
+            "Usage:\n"
+            "  loom [flags]\n"
+            "  loom [command]\n"
+            "\n"
+            "Available Commands:\n"
+            "  apply       Apply a configuration file\n"
+            "  backup      Backup current project configurations\n"
+            "  clean       Removes unknown fields and adds required ones as per the version specified\n"
+            "  completion  Generate the completion script for a shell\n"
+            "  delete      Delete a specific configuration\n"
+            "  disable     Disables a config\n"
+            "  enable      Enables a config\n"
+            "  generate    Generates a basic configuration template\n"
+            "  get         Get a configuration\n"
+            "  health      Check your project and access token details are correct\n"
+            "  help        Help about any command\n"
+            "  list        List stored configurations\n"
+            "  match       match stored configurations against a charge\n"
+            "  self-update update the loom tool\n"
+            "  validate    Returns a list of value or structural errors with configs\n"
+            "  verify      Verify a configuration\n"
+            "  version     Display the current version of this tool\n"
+            "\n"
+            "Flags:\n"
+            "      --access-token string   Access Token\n"
+            "      --api-host string       API Host\n"
+            "      --config-file string    configuration file (default is $HOME/.loom.yaml)\n"
+            "  -h, --help                  help for loom\n"
+            "      --project-id string     project ID\n"
+            "\n"
+            "Use \"loom [command] --help\" for more information about a command.\n");
+}
+
+TEST(Help, UsageOfCommandGroupPointsToItsSubcommands) {
+  const Command* completion = FindSubcommand(RootCommand(), "completion");
+  ASSERT_NE(completion, nullptr);
+  const std::string usage = UsageText(*completion);
+  EXPECT_TRUE(usage.starts_with("Usage:\n  loom completion [command]\n\nAvailable Commands:\n  bash "))
+      << usage;
+  EXPECT_TRUE(
+      usage.ends_with("\nUse \"loom completion [command] --help\" for more information about a command.\n"))
+      << usage;
+}
+
+TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {
+  const Command& root = RootCommand();
+  EXPECT_EQ(root.subcommands.size(), 17u);
+  for (const Command& command : root.subcommands) {
+    EXPECT_EQ(command.use.substr(0, command.use.find(' ')), command.name);
+    EXPECT_EQ(command.parent, &root);
+    EXPECT_EQ(command.silence_usage, command.name != "self-update") << command.name;
+  }
+  EXPECT_FALSE(root.silence_usage);
+}
+
+}  // namespace
+}  // namespace loom
