@@ -1,37 +1,16 @@
 #include "record/rule_list.h"
 
 #include <algorithm>
-#include <array>
+
+#include "record/rule_table.h"
 
 namespace loom {
 namespace {
 
-struct KnownRule {
-  std::string_view name;
-  RuleKind kind;
-};
-
-constexpr std::array<KnownRule, 15> kKnownRules = {{{"required", RuleKind::kRequired},
-                                                    {"omitempty", RuleKind::kOmitEmpty},
-                                                    {"dive", RuleKind::kDive},
-                                                    {"oneof", RuleKind::kOneOf},
-                                                    {"gt", RuleKind::kGt},
-                                                    {"gte", RuleKind::kGte},
-                                                    {"lt", RuleKind::kLt},
-                                                    {"lte", RuleKind::kLte},
-                                                    {"min", RuleKind::kMin},
-                                                    {"max", RuleKind::kMax},
-                                                    {"lowercase", RuleKind::kLowercase},
-                                                    {"numeric", RuleKind::kNumeric},
-                                                    {"required_with", RuleKind::kRequiredWith},
-                                                    {"predicate-key", RuleKind::kPredicateKey},
-                                                    {"connector-library", RuleKind::kConnectorLibrary}}};
-
+// The kind of the rule named `name`; the table of rules knows every name.
 RuleKind KindOf(std::string_view name) {
-  for (const auto& known : kKnownRules) {
-    if (known.name == name) return known.kind;
-  }
-  return RuleKind::kUnknown;
+  const RuleDefinition* row = FindRule(name);
+  return row ? row->kind : RuleKind::kUnknown;
 }
 
 }  // namespace
