@@ -46,6 +46,7 @@ struct CollectionEmptiness {
 template <class T>
 struct ValueCodec<std::optional<std::vector<T>>> : CollectionEmptiness<std::vector<T>> {
   using Value = std::optional<std::vector<T>>;
+  using Element = T;
   /// Reads a JSON array, replacing any earlier elements.
   static Expected<void> Read(const JsonValue& v, Value& out, ReadContext& ctx) {
     if (v.IsNull()) {
@@ -81,6 +82,7 @@ struct ValueCodec<std::optional<std::vector<T>>> : CollectionEmptiness<std::vect
 template <class T>
 struct ValueCodec<std::optional<std::map<int64_t, T>>> : CollectionEmptiness<std::map<int64_t, T>> {
   using Value = std::optional<std::map<int64_t, T>>;
+  using Element = T;
   /// Reads a JSON object whose keys are whole numbers ("+1" and "01" read as 1).
   static Expected<void> Read(const JsonValue& v, Value& out, ReadContext& ctx) {
     if (v.IsNull()) {
@@ -131,6 +133,7 @@ struct ValueCodec<std::optional<std::map<int64_t, T>>> : CollectionEmptiness<std
 /// TextMap.
 template <>
 struct ValueCodec<TextMap> : CollectionEmptiness<std::map<std::string, std::string>> {
+  using Element = std::string;
   /// Reads a JSON object of strings; null members read as "".
   static Expected<void> Read(const JsonValue& v, TextMap& out, ReadContext& ctx) {
     if (v.IsNull()) {

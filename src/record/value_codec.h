@@ -38,8 +38,8 @@ enum class ValueShape {
 ///   IsEmptyForWriting(const T&) -> bool  a field marked Omit::kWhenEmpty is left out;
 ///   IsZero(const T&) -> bool             the zero value of "required", "omitempty", "required_with";
 ///   Subject(const T&) -> RuleSubject     what the rules see;
-/// collections add ForEachElement(const T&, fn(index text, element)) and
-/// records add Walk(const T&, WalkState&).
+/// collections add the type `Element` and ForEachElement(const T&, fn(index
+/// text, element)), and records add Walk(const T&, WalkState&).
 template <class T>
 struct ValueCodec;
 
