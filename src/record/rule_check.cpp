@@ -118,13 +118,12 @@ bool ReadRuleNumber(const std::string& param, bool duration, double& out) {
 RuleOutcome CheckRule(const Rule& rule, const RuleSubject& subject, const RuleEnvironment& env,
                       const SiblingEmpty& sibling_empty) {
   // Rules the table does not know are never applied; the field-table checks refuse them.
-  const RuleDefinition* row = RuleOf(rule.kind);
-  return row ? row->check(rule, subject, env, sibling_empty) : RuleOutcome::kPass;
+  return rule.definition ? rule.definition->check(rule, subject, env, sibling_empty) : RuleOutcome::kPass;
 }
 
 std::string RuleMessage(const Rule& rule, const RuleSubject& subject, std::string_view field,
                         std::string_view location) {
-  const RuleDefinition* row = RuleOf(rule.kind);
+  const RuleDefinition* row = rule.definition;
   if (row == nullptr || row->messages.text.empty()) {
     return "Key: '" + std::string(location) + "' Error:Field validation for '" + std::string(field) +
            "' failed on the '" + rule.name + "' tag";

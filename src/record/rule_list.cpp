@@ -5,15 +5,6 @@
 #include "record/rule_table.h"
 
 namespace loom {
-namespace {
-
-// The kind of the rule named `name`; the table of rules knows every name.
-RuleKind KindOf(std::string_view name) {
-  const RuleDefinition* row = FindRule(name);
-  return row ? row->kind : RuleKind::kUnknown;
-}
-
-}  // namespace
 
 std::vector<std::string> SplitRuleWords(std::string_view param) {
   std::vector<std::string> words;
@@ -53,7 +44,8 @@ RuleList RuleList::Parse(std::string_view text) {
     Rule rule;
     size_t eq = item.find('=');
     rule.name = std::string(item.substr(0, eq));
-    rule.kind = KindOf(rule.name);
+    rule.definition = FindRule(rule.name);
+    rule.kind = rule.definition ? rule.definition->kind : RuleKind::kUnknown;
     if (eq != std::string_view::npos) {
       rule.param = std::string(item.substr(eq + 1));
       rule.words = SplitRuleWords(rule.param);

@@ -93,11 +93,12 @@ RuleOutcome Dive(const Rule&, const RuleSubject&, const RuleEnvironment&, const 
 }
 
 RuleOutcome OneOf(const Rule& rule, const RuleSubject& subject, const RuleEnvironment&, const SiblingEmpty&) {
+  auto listed = [&](std::string_view value) {
+    return std::find(rule.words.begin(), rule.words.end(), value) != rule.words.end();
+  };
+  if (subject.value_class == Class::kText) return PassIf(listed(subject.text));
   // Numbers match the word that writes them in decimal.
-  std::string number;
-  std::string_view value = subject.text;
-  if (subject.value_class != Class::kText) value = number = std::to_string(subject.number);
-  return PassIf(std::find(rule.words.begin(), rule.words.end(), value) != rule.words.end());
+  return PassIf(listed(std::to_string(subject.number)));
 }
 
 RuleOutcome Gt(const Rule& rule, const RuleSubject& subject, const RuleEnvironment&, const SiblingEmpty&) {

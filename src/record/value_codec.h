@@ -35,8 +35,8 @@ enum class ValueShape {
 ///   kShape                               how the validation walk treats the value;
 ///   Read(const JsonValue&, T&, ReadContext&) -> Expected<void>;
 ///   Write(JsonWriter&, const T&);
-///   IsEmptyForWriting(const T&) -> bool  a field marked Omit::kWhenEmpty is left out;
-///   IsZero(const T&) -> bool             the zero value of "required", "omitempty", "required_with";
+///   IsEmptyForWriting(const T&) -> bool  whether a field marked Omit::kWhenEmpty is left out;
+///   IsZero(const T&) -> bool             whether "required", "omitempty" and "required_with" see zero;
 ///   Subject(const T&) -> RuleSubject     what the rules see;
 /// collections add the type `Element` and ForEachElement(const T&, fn(index
 /// text, element)), and records add Walk(const T&, WalkState&).
