@@ -1,7 +1,8 @@
 #pragma once
 
-// Applies one rule to one examined value and words its failure. The walk over
-// records (validator.h) decides which value each rule sees.
+// Applies one rule to one examined value and words its failure, as the
+// rule's row in the rule table (rule_table.h) says. The walk over records
+// (validator.h) decides which value each rule sees.
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ struct RuleEnvironment {
 /// empty; fields that do not exist count as empty.
 using SiblingEmpty = std::function<bool(std::string_view name)>;
 
-/// Applies `rule` to `subject`.
+/// Applies `rule` to `subject`; a rule of unknown name passes.
 RuleOutcome CheckRule(const Rule& rule, const RuleSubject& subject, const RuleEnvironment& env,
                       const SiblingEmpty& sibling_empty);
 
@@ -49,5 +50,9 @@ std::string RuleMessage(const Rule& rule, const RuleSubject& subject, std::strin
 /// Formats a rule parameter as messages show numbers: "1000" as "1,000",
 /// keeping the decimals as written.
 std::string FormatRuleNumber(std::string_view param);
+
+/// Reads a comparison parameter: a duration text first when the value counts
+/// nanoseconds, else a decimal number.
+bool ReadRuleNumber(const std::string& param, bool duration, double& out);
 
 }  // namespace loom

@@ -1,40 +1,10 @@
 #include "record/rule_list.h"
 
 #include <algorithm>
-#include <array>
+
+#include "record/rule_table.h"
 
 namespace loom {
-namespace {
-
-struct KnownRule {
-  std::string_view name;
-  RuleKind kind;
-};
-
-constexpr std::array<KnownRule, 15> kKnownRules = {{{"required", RuleKind::kRequired},
-                                                    {"omitempty", RuleKind::kOmitEmpty},
-                                                    {"dive", RuleKind::kDive},
-                                                    {"oneof", RuleKind::kOneOf},
-                                                    {"gt", RuleKind::kGt},
-                                                    {"gte", RuleKind::kGte},
-                                                    {"lt", RuleKind::kLt},
-                                                    {"lte", RuleKind::kLte},
-                                                    {"min", RuleKind::kMin},
-                                                    {"max", RuleKind::kMax},
-                                                    {"lowercase", RuleKind::kLowercase},
-                                                    {"numeric", RuleKind::kNumeric},
-                                                    {"required_with", RuleKind::kRequiredWith},
-                                                    {"predicate-key", RuleKind::kPredicateKey},
-                                                    {"connector-library", RuleKind::kConnectorLibrary}}};
-
-RuleKind KindOf(std::string_view name) {
-  for (const auto& known : kKnownRules) {
-    if (known.name == name) return known.kind;
-  }
-  return RuleKind::kUnknown;
-}
-
-}  // namespace
 
 std::vector<std::string> SplitRuleWords(std::string_view param) {
   std::vector<std::string> words;
@@ -74,7 +44,8 @@ RuleList RuleList::Parse(std::string_view text) {
     Rule rule;
     size_t eq = item.find('=');
     rule.name = std::string(item.substr(0, eq));
-    rule.kind = KindOf(rule.name);
+    rule.definition = FindRule(rule.name);
+    rule.kind = rule.definition ? rule.definition->kind : RuleKind::kUnknown;
     if (eq != std::string_view::npos) {
       rule.param = std::string(item.substr(eq + 1));
       rule.words = SplitRuleWords(rule.param);

@@ -10,6 +10,8 @@
 
 namespace loom {
 
+struct RuleDefinition;
+
 /// The rules the validator knows, so that checks dispatch without comparing names.
 enum class RuleKind {
   kUnknown,
@@ -34,7 +36,10 @@ enum class RuleKind {
 struct Rule {
   std::string name;                    ///< "required", "oneof", "gt", ...
   RuleKind kind = RuleKind::kUnknown;  ///< the rule `name` names
-  std::string param;                   ///< the text after "=", exactly as written; empty for bare rules
+  /// The rule table's row of `name`, null for an unknown name; resolved once
+  /// here so that checking a value needs no lookup.
+  const RuleDefinition* definition = nullptr;
+  std::string param;  ///< the text after "=", exactly as written; empty for bare rules
   /// The words of a "oneof" parameter or the field names of "required_with",
   /// with quotes removed.
   std::vector<std::string> words;

@@ -1,17 +1,19 @@
 #pragma once
 
 // Generic checks of a record's field table, shared by the tests of every
-// record: keys and names unique, rules known, and write-then-read giving back
+// record: the table consistent (keys and names unique, rules known, rule
+// parameters sound, named fields existing), and write-then-read giving back
 // the same values.
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
+#include <vector>
 
 #include "json/document.h"
 #include "record/record_reader.h"
 #include "record/record_writer.h"
+#include "record/table_check.h"
 
 namespace loom::test {
 
@@ -48,17 +50,12 @@ void FillSample(T& value, int depth = 0) {
   }
 }
 
-/// Checks `R`'s table and that a filled record survives a write and a read
-/// in both strict and lenient mode, compact and pretty.
+/// Checks `R`'s table (FieldTableProblems) and that a filled record survives
+/// a write and a read in both strict and lenient mode, compact and pretty.
 template <class R>
 void CheckRecordTable() {
   SCOPED_TRACE(std::string(R::kRecordName));
-  std::set<std::string_view> keys, names;
-  ForEachField(R::Fields(), [&](const auto& field) {
-    EXPECT_TRUE(keys.insert(field.key).second) << "duplicate key " << field.key;
-    EXPECT_TRUE(names.insert(field.name).second) << "duplicate name " << field.name;
-    EXPECT_TRUE(field.rules.AllKnown()) << "unknown rule on " << field.name;
-  });
+  EXPECT_EQ(FieldTableProblems<R>(), std::vector<std::string>{});
   R original;
   FillSample(original);
   for (const char* indent : {"", "  "}) {

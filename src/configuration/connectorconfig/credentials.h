@@ -2,7 +2,8 @@
 
 // The contract of every connector library's credentials record: the typed
 // form of a connector's opaque "configuration" payload, with the fixed
-// capability answers of its library.
+// capability answers of its library. Its JSON reading, writing and
+// validation come from RecordObject, implemented by CredentialsOf.
 
 #include <string>
 #include <string_view>
@@ -11,11 +12,9 @@
 #include "configuration/connectorconfig/payment_method.h"
 #include "configuration/environment/mode.h"
 #include "configuration/v1/connector/connector.h"
-#include "json/document.h"
-#include "json/writer.h"
-#include "record/read_context.h"
+#include "record/record_object.h"
 #include "record/rule_check.h"
-#include "record/validator.h"
+#include "record/walk_state.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -27,10 +26,8 @@ using Library = std::string;
 using LibraryType = std::string;
 
 /// A credentials record of one connector library.
-class Credentials {
+class Credentials : public RecordObject {
  public:
-  virtual ~Credentials() = default;
-
   /// Whether a plan in environment mode `mode` may use these credentials.
   virtual bool CanPlanModeUse(Mode mode) const = 0;
   /// Fills the record from `bytes`, which must hold exactly one JSON value;
@@ -53,16 +50,6 @@ class Credentials {
   virtual Connector ToConnector() const = 0;
   /// Never fails: field rules are applied by the rule walk instead.
   virtual Expected<void> Validate() const = 0;
-
-  /// The record name that starts validation locations ("StripeCredentials").
-  virtual std::string_view GetRecordName() const = 0;
-  /// Fills the record from a JSON value read by the caller.
-  virtual Expected<void> ReadJson(const JsonValue& v, ReadContext& ctx) = 0;
-  /// Writes the record as a JSON object.
-  virtual void WriteJson(JsonWriter& w) const = 0;
-  /// Walks the record's rules, adding failures under `location`.
-  virtual void ValidateInto(std::string& location, ValidationResult& out,
-                            const RuleEnvironment& env) const = 0;
 
   /// Validates the record on its own; locations start with its record name.
   ValidationResult ValidateFields(const RuleEnvironment& env) const {

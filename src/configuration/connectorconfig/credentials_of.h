@@ -1,9 +1,10 @@
 #pragma once
 
 // The common part of every credentials record: JSON reading, writing and
-// validation from the record's field table, and the answers most libraries
-// share. `Derived` declares `kRecordName`, `kLibrary` and `Fields()`, and
-// overrides the answers its library gives differently.
+// validation from the record's field table (RecordObjectOf, as for document
+// bodies), and the answers most libraries share. `Derived` declares
+// `kRecordName`, `kLibrary` and `Fields()`, and overrides the answers its
+// library gives differently.
 
 #include <initializer_list>
 #include <optional>
@@ -14,15 +15,14 @@
 #include "configuration/connectorconfig/credentials.h"
 #include "configuration/connectorconfig/library.h"
 #include "json/document.h"
-#include "record/record_reader.h"
+#include "record/record_object.h"
 #include "record/record_writer.h"
-#include "record/validator.h"
 
 namespace loom {
 
 /// Implements `Credentials` for a record with a field table.
 template <class Derived>
-class CredentialsOf : public Credentials {
+class CredentialsOf : public RecordObjectOf<Derived, Credentials> {
  public:
   bool CanPlanModeUse(Mode) const override { return true; }
 
@@ -30,7 +30,7 @@ class CredentialsOf : public Credentials {
     JsonDocument doc(bytes);
     TRY_ASSIGN(const JsonValue* value, doc.WholeValue());
     ReadContext ctx{false, {Derived::kRecordName}};
-    return ReadJson(*value, ctx);
+    return this->ReadJson(*value, ctx);
   }
 
   Library GetLibrary() const override { return Library(Derived::kLibrary); }
@@ -52,22 +52,6 @@ class CredentialsOf : public Credentials {
   }
 
   Expected<void> Validate() const override { return Ok(); }
-
-  std::string_view GetRecordName() const override { return Derived::kRecordName; }
-
-  Expected<void> ReadJson(const JsonValue& v, ReadContext& ctx) override {
-    if (v.IsNull()) return Ok();
-    if (!v.IsObject()) return record_reader::TypeError(v, ctx, Derived::kRecordName);
-    return ReadRecord(v, static_cast<Derived&>(*this), ctx);
-  }
-
-  void WriteJson(JsonWriter& w) const override { WriteRecord(w, static_cast<const Derived&>(*this)); }
-
-  void ValidateInto(std::string& location, ValidationResult& out, const RuleEnvironment& env) const override {
-    WalkState state{std::move(location), out, env};
-    WalkRecord(static_cast<const Derived&>(*this), state);
-    location = std::move(state.location);
-  }
 
  protected:
   /// Present and not the empty text.

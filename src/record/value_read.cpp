@@ -1,7 +1,10 @@
-#include "record/record_reader.h"
+#include "record/value_read.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "json/writer.h"
 

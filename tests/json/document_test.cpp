@@ -1,0 +1,111 @@
+#include "json/document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace loom {
+namespace {
+
+// Lines are counted by "\n"; a column counts the bytes since the line began,
+// so a two-byte character moves it by two and "\r" takes a column of its own.
+TEST(DescribePosition, CountsLinesAndByteColumns) {
+  struct Case {
+    std::string_view text;
+    size_t offset;
+    const char* position;
+  } cases[] = {
+      {"", 0, "line 1, column 1"},         {"abc", 2, "line 1, column 3"},
+      {"a\nbc", 1, "line 1, column 2"},    {"a\nbc", 2, "line 2, column 1"},
+      {"a\n\n\nb", 4, "line 4, column 1"}, {"a\r\nb", 2, "line 1, column 3"},
+      {"a\r\nb", 3, "line 2, column 1"},   {"\xC3\xA9 x", 3, "line 1, column 4"},
+      {"ab", 10, "line 1, column 3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribePosition(c.text, c.offset), c.position) << c.text;
+}
+
+struct ReadCase {
+  std::string_view input;
+  const char* first;  // FirstValue's error, or nullptr when it reads a value
+  const char* whole;  // WholeValue's error, or nullptr when it reads a value
+};
+
+void ExpectReads(const ReadCase& c) {
+  SCOPED_TRACE(std::string(c.input));
+  JsonDocument document(c.input);
+  auto first = document.FirstValue();
+  auto whole = document.WholeValue();
+  if (c.first == nullptr) {
+    EXPECT_TRUE(first) << first.error().message;
+  } else {
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.error().message, c.first);
+  }
+  if (c.whole == nullptr) {
+    EXPECT_TRUE(whole) << whole.error().message;
+  } else {
+    ASSERT_FALSE(whole);
+    EXPECT_EQ(whole.error().message, c.whole);
+  }
+}
+
+TEST(JsonDocument, SyntaxErrorsNameTheLineAndColumnOfTheUnexpectedToken) {
+  const ReadCase cases[] = {
+      {"{\"name\" 1}", "invalid JSON at line 1, column 9: missing a colon after a name of object member",
+       "invalid JSON at line 1, column 9: missing a colon after a name of object member"},
+      {"{\"a\":1 \"b\":2}", "invalid JSON at line 1, column 8: missing a comma or '}' after an object member",
+       "invalid JSON at line 1, column 8: missing a comma or '}' after an object member"},
+      {"{\n  \"a\": 1\n  \"b\": 2\n}",
+       "invalid JSON at line 3, column 3: missing a comma or '}' after an object member",
+       "invalid JSON at line 3, column 3: missing a comma or '}' after an object member"},
+      {"{\"\xC3\xA9\": 1 \"b\": 2}",
+       "invalid JSON at line 1, column 10: missing a comma or '}' after an object member",
+       "invalid JSON at line 1, column 10: missing a comma or '}' after an object member"},
+      {"[1,]", "invalid JSON at line 1, column 4: invalid value",
+       "invalid JSON at line 1, column 4: invalid value"},
+      {"{,}", "invalid JSON at line 1, column 2: missing a name for object member",
+       "invalid JSON at line 1, column 2: missing a name for object member"},
+      {"[1 2]", "invalid JSON at line 1, column 4: missing a comma or ']' after an array element",
+       "invalid JSON at line 1, column 4: missing a comma or ']' after an array element"},
+      {"[\"\xC3\xA9\",\n \"\xFF\"]", "invalid JSON at line 2, column 3: invalid encoding in string",
+       "invalid JSON at line 2, column 3: invalid encoding in string"},
+  };
+  for (const auto& c : cases) ExpectReads(c);
+}
+
+TEST(JsonDocument, EmptyOrCutShortInput) {
+  const ReadCase cases[] = {
+      {"", "EOF", "unexpected end of JSON input"},
+      {" \n\t\r", "EOF", "unexpected end of JSON input"},
+      {"{\"a\":", "unexpected EOF", "unexpected end of JSON input"},
+      {"[1,\n2", "unexpected EOF", "unexpected end of JSON input"},
+      {"\"open", "unexpected EOF", "unexpected end of JSON input"},
+  };
+  for (const auto& c : cases) ExpectReads(c);
+}
+
+// The streaming read stops after the first value; the whole-input read also
+// demands that only white space follows it.
+TEST(JsonDocument, WhatFollowsTheFirstValue) {
+  const ReadCase cases[] = {
+      {"{}", nullptr, nullptr},
+      {" {} \r\n\t", nullptr, nullptr},
+      {"{} {}", nullptr, "invalid JSON at line 1, column 4: unexpected text after the top-level value"},
+      {"{}\n\n  x", nullptr, "invalid JSON at line 3, column 3: unexpected text after the top-level value"},
+      {"{}}", nullptr, "invalid JSON at line 1, column 3: unexpected text after the top-level value"},
+  };
+  for (const auto& c : cases) ExpectReads(c);
+}
+
+TEST(JsonDocument, RefusesNestingDeeperThanTheLimit) {
+  std::string deepest(kMaxJsonDepth, '[');
+  deepest += std::string(kMaxJsonDepth, ']');
+  ExpectReads({deepest, nullptr, nullptr});
+  std::string too_deep(kMaxJsonDepth + 1, '[');
+  too_deep += std::string(kMaxJsonDepth + 1, ']');
+  ExpectReads({too_deep, "invalid JSON at line 1, column 10001: nesting deeper than 10000 levels",
+               "invalid JSON at line 1, column 10001: nesting deeper than 10000 levels"});
+}
+
+}  // namespace
+}  // namespace loom
