@@ -146,4 +146,10 @@ Expected<void> FlushAndCheck() {
   return CheckStream(streams.err_buffer, "standard error");
 }
 
+bool UseColour(int fd) {
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && *no_colour != '\0') return false;
+  return ::isatty(fd) == 1;
+}
+
 }  // namespace loom::console

@@ -28,4 +28,9 @@ void Flush();
 /// device"). Text that cannot be written must not pass as success.
 Expected<void> FlushAndCheck();
 
+/// Whether text for standard output (fd 1) or standard error (fd 2) may
+/// carry terminal colours: only on a terminal, and never while NO_COLOR is
+/// set to a non-empty value.
+bool UseColour(int fd);
+
 }  // namespace loom::console

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -102,6 +103,33 @@ TEST(Console, TextThatCannotBeWrittenIsReported) {
             "write error on standard error" + no_space);
   // Nothing written, nothing lost.
   EXPECT_EQ(CheckWithFullDevice(1, [] { console::Stderr() << "status\n"; }), "ok");
+}
+
+TEST(Console, ColourOnlyOnATerminalAndNeverWithNoColor) {
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  int follower = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(follower, 0);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+
+  const char* saved = std::getenv("NO_COLOR");
+  std::string saved_value = saved != nullptr ? saved : "";
+  ::unsetenv("NO_COLOR");
+  EXPECT_TRUE(console::UseColour(follower));
+  EXPECT_FALSE(console::UseColour(pipe_fds[1]));
+  ::setenv("NO_COLOR", "", 1);  // set but empty: no opinion
+  EXPECT_TRUE(console::UseColour(follower));
+  ::setenv("NO_COLOR", "1", 1);
+  EXPECT_FALSE(console::UseColour(follower));
+  if (saved != nullptr) {
+    ::setenv("NO_COLOR", saved_value.c_str(), 1);
+  } else {
+    ::unsetenv("NO_COLOR");
+  }
+  for (int fd : {terminal, follower, pipe_fds[0], pipe_fds[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// Unified diffs of two texts, line by line, as `diff -u` and `git diff` print
+// them: a "---"/"+++" header naming both sides, then hunks of changed lines
+// with three lines of context. Shared by every command that shows what a
+// change would do, so that all of them print the same form.
+
+#include <string>
+#include <string_view>
+
+namespace loom {
+
+/// How a diff is printed.
+struct DiffStyle {
+  /// Terminal colours (bold header, cyan hunk ranges, red removals, green additions).
+  bool colour = false;
+  /// Lines of unchanged text shown around each change.
+  size_t context = 3;
+};
+
+/// The unified diff that turns `before` into `after`, with `from_label` and
+/// `to_label` on the "---" and "+++" lines; "" when the texts are equal. A
+/// last line without a line feed is marked "\ No newline at end of file".
+std::string UnifiedDiff(std::string_view before, std::string_view after, std::string_view from_label,
+                        std::string_view to_label, const DiffStyle& style = {});
+
+}  // namespace loom
