@@ -69,6 +69,7 @@ TEST(Help, RootHelpListsEveryCommandAlphabetically) {
             "  clean       Removes unknown fields and adds required ones as per the version specified\n"
             "  completion  Generate the completion script for a shell\n"
             "  delete      Delete a specific configuration\n"
+            "  diff        Show how configuration files differ from the project\n"
             "  disable     Disables a config\n"
             "  enable      Enables a config\n"
             "  generate    Generates a basic configuration template\n"
