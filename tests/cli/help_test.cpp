@@ -106,7 +106,7 @@ TEST(Help, UsageOfCommandGroupPointsToItsSubcommands) {
 
 TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {
   const Command& root = RootCommand();
-  EXPECT_EQ(root.subcommands.size(), 17u);
+  EXPECT_EQ(root.subcommands.size(), 18u);
   for (const Command& command : root.subcommands) {
     EXPECT_EQ(command.use.substr(0, command.use.find(' ')), command.name);
     EXPECT_EQ(command.parent, &root);

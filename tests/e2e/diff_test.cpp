@@ -94,8 +94,7 @@ TEST_F(DiffTest, ChangedCredentialsShowWhichFieldsChangeAndNoSecret) {
   work_.Write("diff.patch", result.out);
   EXPECT_EQ(result.out, "--- Connector/cards\n+++ " + path +
                             "\n"
-                            "@@ -16,11 +16,11 @@\n"
-                            "   \"spec\": {\n"
+                            "@@ -18,11 +18,11 @@\n"
                             "     \"library\": \"braintree\",\n"
                             "     \"configuration\": {\n"
                             "       \"publicKey\": \"(secret: unchanged)\",\n"
@@ -155,7 +154,7 @@ TEST_F(DiffTest, ADocumentNotStoredShowsAsAllAdded) {
   const std::string path = Write("cards.json", LocalConnector(kNewSecret));
   ProcessResult result = Loom({"diff", "-f", path});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out.rfind("--- Connector/cards (not stored)\n+++ " + path + "\n@@ -0,0 +1,27 @@\n+{\n", 0),
+  EXPECT_EQ(result.out.rfind("--- Connector/cards (not stored)\n+++ " + path + "\n@@ -0,0 +1,28 @@\n+{\n", 0),
             0u)
       << result.out;
   EXPECT_NE(result.out.find("\n+      \"publicKey\": \"(secret: changed)\",\n"), std::string::npos)
