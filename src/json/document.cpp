@@ -3,8 +3,9 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
-#include <cctype>
 #include <cstring>
+
+#include "util/error_text.h"
 
 namespace loom {
 namespace {
@@ -50,12 +51,6 @@ class DepthLimitedHandler {
   int depth_ = 0;
   bool too_deep_ = false;
 };
-
-std::string LowerFirst(std::string s) {
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
 
 bool OnlyWhiteSpace(std::string_view s) {
   for (char c : s) {
@@ -105,7 +100,7 @@ JsonDocument::JsonDocument(std::string_view text) : text_(text) {
       first_error_ = "unexpected EOF";
     } else {
       first_error_ = "invalid JSON at " + DescribePosition(text, offset) + ": " +
-                     LowerFirst(rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+                     MessageAsClause(rapidjson::GetParseError_En(reader.GetParseErrorCode()));
     }
     return;
   }
