@@ -61,6 +61,13 @@ bool OnlyWhiteSpace(std::string_view s) {
 
 }  // namespace
 
+bool ReaderAcceptsNumber(std::string_view token) {
+  rapidjson::MemoryStream ms(token.data(), token.size());
+  rapidjson::Reader reader;
+  rapidjson::BaseReaderHandler<> ignore;
+  return !reader.Parse<kParseFlags>(ms, ignore).IsError();
+}
+
 std::string DescribePosition(std::string_view text, size_t offset) {
   size_t line = 1, column = 1;
   for (size_t i = 0; i < offset && i < text.size(); ++i) {

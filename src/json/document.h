@@ -45,6 +45,12 @@ class JsonDocument {
   bool empty_ = false;
 };
 
+/// True when the document reader accepts `token`, a number token of valid
+/// JSON syntax: it refuses some numbers beyond a double's range (such as
+/// "1e400", and "0e400" too) by its own rules, which other scanners follow
+/// through this check.
+bool ReaderAcceptsNumber(std::string_view token);
+
 /// Describes the byte `offset` of `text` as "line L, column C".
 std::string DescribePosition(std::string_view text, size_t offset);
 

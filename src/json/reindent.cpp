@@ -1,7 +1,5 @@
 #include "json/reindent.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -297,12 +295,10 @@ class Scanner {
       if (!AtEnd() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
       TRY(Digits("missing exponent digits in number"));
     }
-    // The reader refuses a number beyond the range of a double, so the
-    // re-indenter does too.
-    const std::string token(text_.substr(start, pos_ - start));
-    if (std::isinf(std::strtod(token.c_str(), nullptr))) {
-      return SyntaxErrorAt(start, "number too big to be stored in double");
-    }
+    // The reader refuses some numbers beyond the range of a double, so the
+    // re-indenter refuses the same ones.
+    const std::string_view token = text_.substr(start, pos_ - start);
+    if (!ReaderAcceptsNumber(token)) return SyntaxErrorAt(start, "number too big to be stored in double");
     Emit(token);
     return Ok();
   }

@@ -32,6 +32,8 @@ TEST(Reindent, PutsEachMemberAndElementOnItsOwnLineKeepingEveryToken) {
        "{\n  \"s\": \"\\u003c\\/a\\\"b\\\\ {x:[1,2]}  \\n\",\n  \"\\u00e9\": \"é\"\n}"},
       // Numbers keep their notation, even beyond what a double holds.
       {"[1.50,-0,1E+300,2e-3,10]", "[\n  1.50,\n  -0,\n  1E+300,\n  2e-3,\n  10\n]"},
+      // Underflow to zero, and a large exponent that fraction digits bring back in range.
+      {"[1e-400,0.0000e310]", "[\n  1e-400,\n  0.0000e310\n]"},
       // Duplicate members are both kept.
       {R"({"a":1,"a":2})", "{\n  \"a\": 1,\n  \"a\": 2\n}"},
       // Existing layout with tabs and CRLF is replaced; surrounding white space dropped.
@@ -105,6 +107,8 @@ TEST(Reindent, RefusesTextThatIsNotOneJsonValue) {
       {R"([1, 11111111E11111191])",
        "invalid JSON at line 1, column 5: number too big to be stored in double"},
       {"[-1e309]", "invalid JSON at line 1, column 2: number too big to be stored in double"},
+      // Zero, yet refused by the reader for its exponent alone.
+      {"0e11888", "invalid JSON at line 1, column 1: number too big to be stored in double"},
   };
   for (const InvalidCase& c : cases) {
     auto out = Reindent(c.input);
