@@ -99,7 +99,10 @@ ConfigStore::~ConfigStore() = default;
 
 Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
   // Private: stored connector documents hold payment credentials.
-  if (::mkdir(data_dir.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (::mkdir(data_dir.c_str(), 0700) == 0) {
+    // The folder's own entry, so that a store made in it is not lost with it.
+    SyncDirectoryOf(data_dir);
+  } else if (errno != EEXIST) {
     return Unexpected(OsErrorText("mkdir", data_dir, errno));
   }
   ConfigStore store;
