@@ -5,50 +5,75 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
+#include "legacy_store_file.h"
+#include "store_database.h"
 #include "util/file_io.h"
 #include "util/quote.h"
-#include "util/replace_file.h"
+#include "util/staged_file.h"
 #include "util/utf8.h"
 
 namespace loom::emulator {
 namespace {
 
-// The file starts with this line; each record is a line of five decimal
-// numbers (the sizes of kind, ID, description and document, and the disabled
-// flag), then those four texts back to back.
-constexpr std::string_view kMagic = "loom-emulator-store 1\n";
 constexpr const char* kFileName = "configurations.store";
 
-Expected<std::vector<StoredConfiguration>> Parse(std::string_view text, const std::string& path) {
-  auto damaged = [&path] { return Unexpected("store file " + path + " is damaged"); };
-  if (text.substr(0, kMagic.size()) != kMagic) return damaged();
-  text.remove_prefix(kMagic.size());
-  std::vector<StoredConfiguration> items;
-  while (!text.empty()) {
-    size_t eol = text.find('\n');
-    if (eol == std::string_view::npos) return damaged();
-    std::string header(text.substr(0, eol));
-    text.remove_prefix(eol + 1);
-    unsigned long long sizes[4];
-    int disabled = 0;
-    int consumed = 0;
-    if (std::sscanf(header.c_str(), "%llu %llu %llu %llu %d%n", &sizes[0], &sizes[1], &sizes[2], &sizes[3],
-                    &disabled, &consumed) != 5 ||
-        static_cast<size_t>(consumed) != header.size()) {
-      return damaged();
-    }
-    std::string fields[4];
-    for (int i = 0; i < 4; ++i) {
-      if (sizes[i] > text.size()) return damaged();
-      fields[i] = std::string(text.substr(0, sizes[i]));
-      text.remove_prefix(sizes[i]);
-    }
-    items.push_back(StoredConfiguration{fields[0], fields[1], fields[2], disabled != 0, fields[3]});
+// What the store file in a data directory holds.
+enum class StoreFileKind { kMissing, kDatabase, kLegacy, kDamaged };
+
+Expected<StoreFileKind> KindOfStoreFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return StoreFileKind::kMissing;
+    return Unexpected(OsErrorText("open", path, errno));
   }
-  return items;
+  char start[16];
+  ssize_t n = ::read(fd, start, sizeof start);
+  int read_error = errno;
+  ::close(fd);
+  if (n < 0) return Unexpected(OsErrorText("read", path, read_error));
+  const std::string_view text(start, static_cast<size_t>(n));
+  // An empty file is an empty database.
+  if (text.empty() || text == std::string_view("SQLite format 3\0", 16)) return StoreFileKind::kDatabase;
+  if (LooksLikeLegacyStore(text)) return StoreFileKind::kLegacy;
+  return StoreFileKind::kDamaged;
+}
+
+// Removes `path` and what the database library may have left beside it.
+void RemoveDatabaseFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+// Turns the file at `path` from the earlier format into a database: the
+// database is built whole beside it, then renamed over it, so that a crash
+// leaves one format or the other, and never loses the configurations.
+Expected<void> ImportLegacy(const std::string& path, const std::vector<StoredConfiguration>& items) {
+  const std::string building = path + ".import";
+  RemoveDatabaseFiles(building);
+  {
+    TRY_ASSIGN(StoreDatabase database, StoreDatabase::Open(building));
+    if (Expected<void> put = database.PutAll(items); !put) {
+      RemoveDatabaseFiles(building);
+      return put;
+    }
+    // Closing checkpoints the log into the file and removes it.
+  }
+  int fd = ::open(building.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    RemoveDatabaseFiles(building);
+    return Unexpected(OsErrorText("sync", building, error));
+  }
+  ::close(fd);
+  if (::rename(building.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    RemoveDatabaseFiles(building);
+    return Unexpected(OsErrorText("rename", path, error));
+  }
+  SyncDirectoryOf(path);
+  return Ok();
 }
 
 // The API sends kinds, IDs, descriptions and documents in text fields, which
@@ -67,49 +92,55 @@ Expected<void> CheckSendable(const StoredConfiguration& item, const std::string&
 
 }  // namespace
 
+ConfigStore::ConfigStore() = default;
+ConfigStore::ConfigStore(ConfigStore&& other) noexcept = default;
+ConfigStore& ConfigStore::operator=(ConfigStore&& other) noexcept = default;
+ConfigStore::~ConfigStore() = default;
+
 Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
   // Private: stored connector documents hold payment credentials.
-  if (::mkdir(data_dir.c_str(), 0700) != 0 && errno != EEXIST) {
+  if (::mkdir(data_dir.c_str(), 0700) == 0) {
+    // The folder's own entry, so that a store made in it is not lost with it.
+    SyncDirectoryOf(data_dir);
+  } else if (errno != EEXIST) {
     return Unexpected(OsErrorText("mkdir", data_dir, errno));
   }
   ConfigStore store;
   store.file_path_ = (std::filesystem::path(data_dir) / kFileName).string();
-  std::error_code ec;
-  if (!std::filesystem::exists(store.file_path_, ec)) return store;
-  TRY_ASSIGN(std::string text, ReadWholeFile(store.file_path_));
-  TRY_ASSIGN(std::vector<StoredConfiguration> items, Parse(text, store.file_path_));
-  for (StoredConfiguration& item : items) {
-    TRY(CheckSendable(item, store.file_path_));
-    auto key = std::make_pair(item.Kind, item.ID);
-    store.items_[key] = std::move(item);
+  const std::string& path = store.file_path_;
+  TRY_ASSIGN(StoreFileKind kind, KindOfStoreFile(path));
+  if (kind == StoreFileKind::kDamaged) return Unexpected("store file " + path + " is damaged");
+  if (kind == StoreFileKind::kLegacy) {
+    TRY_ASSIGN(std::vector<StoredConfiguration> items, ReadLegacyStore(path));
+    for (const StoredConfiguration& item : items) TRY(CheckSendable(item, path));
+    TRY(ImportLegacy(path, items));
   }
+  TRY_ASSIGN(StoreDatabase database, StoreDatabase::Open(path));
+  store.database_ = std::make_unique<StoreDatabase>(std::move(database));
+  // Read through once: a damaged file, or an item the API could not send,
+  // is reported now rather than by the first listing.
+  TRY_ASSIGN(std::vector<StoredConfiguration> items, store.database_->List(""));
+  for (const StoredConfiguration& item : items) TRY(CheckSendable(item, path));
   return store;
 }
 
 Expected<void> ConfigStore::Put(StoredConfiguration item) {
+  if (database_) return database_->Put(item);
   auto key = std::make_pair(item.Kind, item.ID);
-  std::optional<StoredConfiguration> previous;
-  if (auto it = items_.find(key); it != items_.end()) previous = it->second;
   items_[key] = std::move(item);
-  Expected<void> saved = Save();
-  if (!saved) {
-    // Memory and file stay in step: a change that cannot be kept is undone.
-    if (previous) {
-      items_[key] = std::move(*previous);
-    } else {
-      items_.erase(key);
-    }
-  }
-  return saved;
+  return Ok();
 }
 
-std::optional<StoredConfiguration> ConfigStore::Get(const std::string& kind, const std::string& id) const {
+Expected<std::optional<StoredConfiguration>> ConfigStore::Get(const std::string& kind,
+                                                              const std::string& id) const {
+  if (database_) return database_->Get(kind, id);
   auto it = items_.find({kind, id});
-  if (it == items_.end()) return std::nullopt;
-  return it->second;
+  if (it == items_.end()) return std::optional<StoredConfiguration>();
+  return std::optional<StoredConfiguration>(it->second);
 }
 
-std::vector<StoredConfiguration> ConfigStore::List(const std::string& kind) const {
+Expected<std::vector<StoredConfiguration>> ConfigStore::List(const std::string& kind) const {
+  if (database_) return database_->List(kind);
   std::vector<StoredConfiguration> items;
   for (const auto& [key, item] : items_) {
     if (kind.empty() || key.first == kind) items.push_back(item);
@@ -118,34 +149,8 @@ std::vector<StoredConfiguration> ConfigStore::List(const std::string& kind) cons
 }
 
 Expected<bool> ConfigStore::Remove(const std::string& kind, const std::string& id) {
-  auto it = items_.find({kind, id});
-  if (it == items_.end()) return false;
-  StoredConfiguration removed = std::move(it->second);
-  items_.erase(it);
-  Expected<void> saved = Save();
-  if (!saved) {
-    items_[{kind, id}] = std::move(removed);
-    return Unexpected(std::move(saved.error()));
-  }
-  return true;
-}
-
-Expected<void> ConfigStore::Save() const {
-  if (file_path_.empty()) return Ok();
-  std::string text(kMagic);
-  for (const auto& [key, item] : items_) {
-    text += std::to_string(item.Kind.size()) + " " + std::to_string(item.ID.size()) + " " +
-            std::to_string(item.Description.size()) + " " + std::to_string(item.Document.size()) + " " +
-            (item.Disabled ? "1" : "0") + "\n";
-    text += item.Kind;
-    text += item.ID;
-    text += item.Description;
-    text += item.Document;
-  }
-  // Written beside the file and renamed over it, so that a crash leaves
-  // either the old or the new contents; private, since stored connector
-  // documents hold payment credentials.
-  return ReplaceFile(file_path_, text, 0600);
+  if (database_) return database_->Remove(kind, id);
+  return items_.erase({kind, id}) > 0;
 }
 
 }  // namespace loom::emulator

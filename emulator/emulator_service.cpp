@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "document_check.h"
 #include "utf8_text.h"
@@ -26,6 +27,11 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string NotFoundText(const std::string& kind, const std::string& id) {
   return ValidUtf8("no configuration of kind " + Quoted(kind) + " with ID " + Quoted(id));
+}
+
+// A store that cannot be read or written fails the call, with its reason.
+grpc::Status StoreFailure(const Error& error) {
+  return grpc::Status(grpc::StatusCode::INTERNAL, ValidUtf8(error.message));
 }
 
 }  // namespace
@@ -68,7 +74,12 @@ grpc::Status EmulatorService::ConnectionValidate(grpc::ServerContext* context,
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   // Only connectors have a connection to verify.
-  if (request->kind() != "Connector" || !store_.Get(request->kind(), request->id())) {
+  if (request->kind() != "Connector") {
+    return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
+  }
+  Expected<std::optional<StoredConfiguration>> stored = store_.Get(request->kind(), request->id());
+  if (!stored) return StoreFailure(stored.error());
+  if (!*stored) {
     return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
   }
   ++verifications_;
@@ -119,7 +130,7 @@ grpc::Status EmulatorService::ConfigurationApply(grpc::ServerContext* context,
   std::string kind = checked.Item.Kind;
   std::string id = checked.Item.ID;
   if (Expected<void> stored = store_.Put(std::move(checked.Item)); !stored) {
-    return grpc::Status(grpc::StatusCode::INTERNAL, ValidUtf8(stored.error().message));
+    return StoreFailure(stored.error());
   }
   response->set_success(true);
   response->set_message(ValidUtf8("applied " + kind + " " + id));
@@ -131,9 +142,10 @@ grpc::Status EmulatorService::ConfigurationGet(grpc::ServerContext* context,
                                                payloom::ConfigurationGetResponse* response) {
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
-  std::optional<StoredConfiguration> item = store_.Get(request->kind(), request->id());
-  if (!item) return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
-  response->set_configurationitem(std::move(item->Document));
+  Expected<std::optional<StoredConfiguration>> item = store_.Get(request->kind(), request->id());
+  if (!item) return StoreFailure(item.error());
+  if (!*item) return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
+  response->set_configurationitem(std::move((*item)->Document));
   return grpc::Status::OK;
 }
 
@@ -144,7 +156,9 @@ grpc::Status EmulatorService::ConfigurationList(grpc::ServerContext* context,
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   // The emulator evaluates no selectors: with a charge ID, every stored
   // configuration counts as matching it.
-  for (StoredConfiguration& stored : store_.List(request->kind())) {
+  Expected<std::vector<StoredConfiguration>> listed = store_.List(request->kind());
+  if (!listed) return StoreFailure(listed.error());
+  for (StoredConfiguration& stored : *listed) {
     payloom::ConfigurationListItem* item = response->add_items();
     item->set_kind(std::move(stored.Kind));
     item->set_id(std::move(stored.ID));
@@ -160,7 +174,7 @@ grpc::Status EmulatorService::ConfigurationDelete(grpc::ServerContext* context,
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   Expected<bool> removed = store_.Remove(request->kind(), request->id());
-  if (!removed) return grpc::Status(grpc::StatusCode::INTERNAL, ValidUtf8(removed.error().message));
+  if (!removed) return StoreFailure(removed.error());
   response->set_success(*removed);
   response->set_message(*removed ? ValidUtf8("deleted " + request->kind() + " " + request->id())
                                  : NotFoundText(request->kind(), request->id()));

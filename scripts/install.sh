@@ -8,6 +8,7 @@ packages=(
   libgrpc++-dev libgrpc-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libabsl-dev libre2-dev libc-ares-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev libyaml-cpp-dev libtomlplusplus-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
+  libsqlite3-dev
   libgtest-dev libgmock-dev
   openssl ca-certificates hyperfine time
 )

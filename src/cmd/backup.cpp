@@ -1,10 +1,15 @@
 #include <ctime>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
 #include "json/reindent.h"
+#include "util/file_system_flush.h"
+#include "util/fresh_file.h"
 #include "util/private_directory.h"
 #include "util/quote.h"
 #include "util/replace_file.h"
@@ -33,6 +38,45 @@ bool IsPlainPathComponent(std::string_view name) {
          name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+// Writes the re-indented document into a new file at `path`.
+Expected<void> WriteDocument(const std::string& path, std::string_view document) {
+  auto produce = [document](const FileSink& sink) {
+    // Written as it is re-indented: the text is never held whole in memory.
+    return ReindentTo(document, kIndent, kMaxReindentedSize, sink);
+  };
+  TRY_ASSIGN(bool created, WriteFreshFile(path, produce, kBackupFileMode));
+  if (created) return Ok();
+  // Only a backup of the same second, or an item listed twice, finds a file
+  // there already; it is replaced whole, never written through.
+  return ReplaceFileFrom(path, produce, kBackupFileMode);
+}
+
+// Lists the configurations of `kind` (all when empty) and writes each into
+// its kind's folder under `directory`.
+Expected<void> WriteItems(ConfigService& service, const std::string& kind, const std::string& directory) {
+  TRY_ASSIGN(std::vector<ConfigurationListItem> items, service.ConfigurationList(kind, ""));
+  std::set<std::string> kind_directories;
+  for (const ConfigurationListItem& item : items) {
+    if (item.Kind == kProjectKind) continue;
+    if (!IsPlainPathComponent(item.Kind) || !IsPlainPathComponent(item.ID)) {
+      return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
+                        QuoteText(item.ID) + ": kind and ID must each be a plain file name");
+    }
+    const std::string kind_directory = directory + "/" + item.Kind;
+    if (kind_directories.insert(item.Kind).second) TRY(MakePrivateDirectory(kind_directory));
+    TRY_ASSIGN(std::string document, service.ConfigurationGet(item.Kind, item.ID));
+    TRY_ASSIGN(size_t size, ReindentedSize(document, kIndent));
+    if (size > kMaxReindentedSize) {
+      return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
+                        QuoteText(item.ID) + ": re-indented, the document would take " +
+                        std::to_string(size) + " bytes, more than the limit of " +
+                        std::to_string(kMaxReindentedSize >> 20) + " MiB");
+    }
+    TRY(WriteDocument(kind_directory + "/" + item.ID + ".json", document));
+  }
+  return Ok();
+}
+
 }  // namespace
 
 Expected<void> RunBackup(CommandRun& run) {
@@ -51,30 +95,14 @@ Expected<void> RunBackup(CommandRun& run) {
     directory += "-" + kind;
   }
   TRY(MakePrivateDirectories(directory));
-  TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, ""));
-  for (const ConfigurationListItem& item : items) {
-    if (item.Kind == kProjectKind) continue;
-    if (!IsPlainPathComponent(item.Kind) || !IsPlainPathComponent(item.ID)) {
-      return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
-                        QuoteText(item.ID) + ": kind and ID must each be a plain file name");
-    }
-    const std::string kind_directory = directory + "/" + item.Kind;
-    TRY(MakePrivateDirectory(kind_directory));
-    TRY_ASSIGN(std::string document, service->ConfigurationGet(item.Kind, item.ID));
-    TRY_ASSIGN(size_t size, ReindentedSize(document, kIndent));
-    if (size > kMaxReindentedSize) {
-      return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
-                        QuoteText(item.ID) + ": re-indented, the document would take " +
-                        std::to_string(size) + " bytes, more than the limit of " +
-                        std::to_string(kMaxReindentedSize >> 20) + " MiB");
-    }
-    // Written as it is re-indented: the text is never held whole in memory.
-    TRY(ReplaceFileFrom(
-        kind_directory + "/" + item.ID + ".json",
-        [&](const FileSink& sink) { return ReindentTo(document, kIndent, kMaxReindentedSize, sink); },
-        kBackupFileMode));
-  }
-  return Ok();
+  // Set before anything is written, so that the flush at the end covers it all.
+  TRY_ASSIGN(FileSystemFlush flush, FileSystemFlush::Mark(directory));
+  Expected<void> written = WriteItems(*service, kind, directory);
+  // The files are made durable together, once, rather than one by one; what
+  // was written before a failure is kept, so it is flushed too.
+  Expected<void> flushed = flush.Flush();
+  TRY(written);
+  return flushed;
 }
 
 }  // namespace loom

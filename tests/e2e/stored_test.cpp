@@ -1,9 +1,12 @@
 // `loom list`, `get`, `delete` and `backup` run as a user would, against
 // loom-emulator holding the configurations each test needs.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
 
 #include "online_fixture.h"
@@ -412,6 +415,72 @@ TEST_F(StoredTest, BackupRefusesADocumentThatWouldExpandBeyondTheLimit) {
   const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
   EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
   EXPECT_EQ(*ReadWholeFile(backup / "Connector/a.json"), "[\n  1\n]");
+}
+
+// A file that cannot be written whole (here: beyond the file size limit) is
+// removed; the files before it stay, complete.
+TEST_F(StoredTest, BackupLeavesNoPartOfAFileItCouldNotWrite) {
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  std::string big = "[1";
+  for (int i = 0; i < 1000; ++i) big += ",1";
+  big += "]";
+  StartEmulator({{"Connector", "a", "", false, "[1]"},
+                 {"Connector", "b", "", false, big},
+                 {"Connector", "c", "", false, "[2]"}});
+  ProcessOptions options;
+  options.clear_env = true;
+  options.env["HOME"] = home_.path().string();
+  options.env["TZ"] = "LOOM-3";
+  options.cwd = work_.path().string();
+  ProcessResult result = RunProcess({"/usr/bin/prlimit", "--fsize=1000", LOOM_BIN, "backup", "--api-host",
+                                     host_, "--project-id", project_, "--access-token", token_},
+                                    options);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(std::regex_match(result.err,
+                               std::regex("Error: write loom-[-0-9]+/Connector/b\\.json: file too large\n")))
+      << result.err;
+  EXPECT_EQ(result.status, 255);
+  const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+  EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
+  EXPECT_EQ(*ReadWholeFile(backup / "Connector/a.json"), "[\n  1\n]");
+}
+
+// A second backup within the same second writes into the same folder: its
+// files replace the earlier ones whole, and a link found in a file's place is
+// replaced itself, never written through.
+TEST_F(StoredTest, BackupIntoAFolderOfTheSameSecondReplacesFilesAndLinks) {
+  StartEmulator({{"Connector", "a", "", false, "[1]"}, {"Connector", "b", "", false, "[2]"}});
+  const fs::path outside = home_.path() / "outside.json";
+  { std::ofstream(outside) << "outside"; }
+  // Every second the backup may start in, prepared as an earlier backup
+  // (and someone else) left it.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t <= now + 5; ++t) {
+    std::time_t local = t + 3 * 3600;
+    std::tm tm{};
+    gmtime_r(&local, &tm);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d--%H-%M-%S", &tm);
+    const fs::path kind = work_.path() / ("loom-" + std::string(stamp)) / "Connector";
+    fs::create_directories(kind);
+    std::ofstream(kind / "a.json") << "earlier";
+    fs::create_symlink(outside, kind / "b.json");
+  }
+  ProcessResult result = Loom({"backup"});
+  ASSERT_EQ(result.err, "");
+  ASSERT_EQ(result.status, 0);
+  ASSERT_LE(std::time(nullptr), now + 5) << "the backup started later than the folders prepared";
+  int replaced = 0;
+  for (const std::string& name : BackupDirectories(work_.path())) {
+    const fs::path kind = work_.path() / name / "Connector";
+    if (fs::is_symlink(kind / "b.json")) continue;
+    ++replaced;
+    EXPECT_EQ(*ReadWholeFile(kind / "a.json"), "[\n  1\n]");
+    EXPECT_EQ(*ReadWholeFile(kind / "b.json"), "[\n  2\n]");
+    EXPECT_EQ(ModeOf(kind / "b.json"), 0600u);
+  }
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(*ReadWholeFile(outside), "outside");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "support/template_corpus.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "configuration/initialise.h"
+#include "configuration/utils/generate.h"
+#include "configuration/utils/templates.h"
+
+namespace loom::bench {
+
+std::vector<std::string> TemplateCorpus(int count) {
+  Initialise();
+  std::vector<std::pair<std::string, std::string>> generated;
+  for (const TemplateRow& row : TemplateRows()) {
+    std::ostringstream report;
+    auto document = Generate(row.Template, "v1", false, report);
+    if (!document) {
+      std::fprintf(stderr, "cannot generate %s: %s\n", std::string(row.Template).c_str(),
+                   document.error().message.c_str());
+      std::exit(1);
+    }
+    generated.emplace_back(std::string(row.Template), std::move(*document));
+  }
+  // The metadata name is the document's first "name" member.
+  const std::string name_key = "\"name\":\"";
+  std::vector<std::string> corpus;
+  corpus.reserve(count);
+  for (int n = 0; n < count; ++n) {
+    const auto& [name, document] = generated[n % generated.size()];
+    size_t start = document.find(name_key);
+    size_t end = start == std::string::npos ? start : document.find('"', start + name_key.size());
+    if (end == std::string::npos) {
+      std::fprintf(stderr, "template %s has no name\n", name.c_str());
+      std::exit(1);
+    }
+    std::string named = name;
+    // Names are lower case, with hyphens.
+    for (char& c : named) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    corpus.push_back(document.substr(0, start + name_key.size()) + named + "-" + std::to_string(n) +
+                     document.substr(end));
+  }
+  return corpus;
+}
+
+}  // namespace loom::bench

@@ -1,0 +1,16 @@
+#pragma once
+
+// Documents for the benchmarks that store configurations: every template
+// that `loom generate` offers, connectors included, taken in turn and each
+// given a name of its own.
+
+#include <string>
+#include <vector>
+
+namespace loom::bench {
+
+/// `count` valid, compact documents cycling through every template, the n-th
+/// named "<template>-<n>". Exits the benchmark if a template cannot be made.
+std::vector<std::string> TemplateCorpus(int count);
+
+}  // namespace loom::bench

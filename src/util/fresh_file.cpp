@@ -1,0 +1,59 @@
+#include "util/fresh_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "util/file_io.h"
+#include "util/ignore_file_size_signal.h"
+
+namespace loom {
+namespace {
+
+// Appends all of `bytes` to `fd`.
+Expected<void> WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Unexpected(OsErrorText("write", path, errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Ok();
+}
+
+// Writes the content and sets the mode; the descriptor is closed by the caller.
+Expected<void> Fill(int fd, const std::string& path,
+                    const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode) {
+  IgnoreFileSizeSignal ignore_size_signal;
+  TRY(produce([fd, &path](std::string_view bytes) { return WriteAll(fd, bytes, path); }));
+  if (::fchmod(fd, mode & 0777) != 0) return Unexpected(OsErrorText("chmod", path, errno));
+  return Ok();
+}
+
+}  // namespace
+
+Expected<bool> WriteFreshFile(const std::string& path,
+                              const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode) {
+  // Created for the owner only: the content is not yet complete, and the
+  // mode asked for is set once it is.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    return Unexpected(OsErrorText("open", path, errno));
+  }
+  Expected<void> filled = Fill(fd, path, produce, mode);
+  // A close error may be a delayed write error: the file is then incomplete.
+  int close_error = ::close(fd) == 0 ? 0 : errno;
+  if (filled && close_error != 0) filled = Unexpected(OsErrorText("close", path, close_error));
+  if (!filled) {
+    ::unlink(path.c_str());
+    return Unexpected(std::move(filled.error()));
+  }
+  return true;
+}
+
+}  // namespace loom
