@@ -8,10 +8,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 
 #include "util/file_io.h"
+#include "util/ignore_file_size_signal.h"
 
 namespace loom {
 namespace {
@@ -69,27 +69,6 @@ std::string FreshNameBeside(const std::string& destination) {
 int CreateExclusively(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
-
-// Ignores SIGXFSZ while it lives: a write beyond the file size limit must come
-// back as an error that is handled, not end the process with a file left behind.
-class IgnoreFileSizeSignal {
- public:
-  IgnoreFileSizeSignal() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    restore_ = sigaction(SIGXFSZ, &ignore, &previous_) == 0;
-  }
-  ~IgnoreFileSizeSignal() {
-    if (restore_) sigaction(SIGXFSZ, &previous_, nullptr);
-  }
-  IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
-  IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
-
- private:
-  struct sigaction previous_ {};
-  bool restore_ = false;
-};
 
 }  // namespace
 
