@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Measures `loom validate -d CORPUS -R` against a bare read-and-parse loop over
-# the same files, and loom's peak memory for 10,000 and 100,000 documents.
-#   bench/validate.sh [BUILD_DIR]
+# the same files, and loom's peak memory for 10,000 and 100,000 documents;
+# then each --output format against the text report, and, given another loom
+# (an earlier build, say), its text report against this one's.
+#   bench/validate.sh [BUILD_DIR] [OTHER_LOOM]
 set -euo pipefail
 build=${1:-build}
+other=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,3 +32,18 @@ awk -v bw="$bare_wall" -v bc="$bare_cpu" -v lw="$loom_wall" -v lc="$loom_cpu" -v
   printf "CPU-time ratio loom/bare: %.2f (target at most 1.5)\n", lc / (bc > 0 ? bc : 0.001)
   printf "peak memory: %d KiB for 10,000 documents, %d KiB for 100,000 (ratio %.2f, target at most 1.2)\n", m10, m100, m100 / m10
 }'
+
+# The machine-readable reports record where each value begins and place every
+# finding; the text report must not pay for that.
+for format in json junit sarif; do
+  read -r _ cpu _ <<<"$(best "$build/src/loom" validate -d "$work/10k" -R --output "$format")"
+  awk -v f="$format" -v c="$cpu" -v t="$loom_cpu" 'BEGIN {
+    printf "--output %-6s %.3f s CPU, %.0f documents/s, CPU-time ratio to text %.2f\n", f, c, 10000 / (c > 0 ? c : 0.001), c / (t > 0 ? t : 0.001)
+  }'
+done
+if [ -n "$other" ]; then
+  read -r _ other_cpu _ <<<"$(best "$other" validate -d "$work/10k" -R)"
+  awk -v o="$other_cpu" -v t="$loom_cpu" 'BEGIN {
+    printf "other loom, text: %.3f s CPU, %.0f documents/s; CPU-time ratio this/other %.2f\n", o, 10000 / (o > 0 ? o : 0.001), t / (o > 0 ? o : 0.001)
+  }'
+fi

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output.h"
 #include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
@@ -13,6 +14,7 @@
 #include "json/document.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
+#include "util/unified_diff.h"
 
 namespace loom {
 namespace {
@@ -53,9 +55,14 @@ Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_v
 }  // namespace
 
 Expected<void> RunClean(CommandRun& run) {
+  // A check promises to leave every file as it is.
+  if (flags::cleanCheck && flags::overWrite)
+    return Unexpected("--check and --overwrite cannot be used together");
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
   std::ostream& out = run.Out();
   out << status::kCleaning;
+  const DiffStyle diff_style{.colour = flags::cleanDiff && console::UseColour(1)};
+  size_t modified = 0;
   for (const std::string& path : paths) {
     // A pipe can be cleaned for display; it cannot be backed up and rewritten.
     auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
@@ -72,12 +79,22 @@ Expected<void> RunClean(CommandRun& run) {
       out << status::kNoChange << path << '\n';
       continue;
     }
+    ++modified;
     out << status::kModified << path << '\n';
-    if (!flags::overWrite) {
-      out << cleaned->output << "\n\n";
-      continue;
+    if (flags::cleanDiff) {
+      // Both sides carry the path, so that `patch -p0` applies the cleaning.
+      // The document is compared as it would be written, without the line
+      // feed that printing adds.
+      run.Stdout() << UnifiedDiff(*bytes, cleaned->output, path, path, diff_style);
     }
-    TRY(Overwrite(run, path, *bytes, cleaned->output));
+    if (flags::overWrite) {
+      TRY(Overwrite(run, path, *bytes, cleaned->output));
+    } else if (!flags::cleanDiff && !flags::cleanCheck) {
+      out << cleaned->output << "\n\n";
+    }
+  }
+  if (flags::cleanCheck && modified > 0) {
+    return Unexpected(std::to_string(modified) + (modified == 1 ? " file is" : " files are") + " not clean");
   }
   return Ok();
 }

@@ -1,18 +1,49 @@
 #include "cmd/validate_files.h"
 
+#include <algorithm>
+#include <ostream>
+
 #include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
 #include "configuration/object/config_info.h"
+#include "configuration/utils/finding_location.h"
 #include "configuration/utils/validate.h"
 #include "json/document.h"
 #include "util/file_io.h"
 #include "util/sha256.h"
 
 namespace loom {
+namespace {
+
+// The findings of one document with their places in its text, in the order
+// of those places; findings without a place come first, by location.
+std::vector<Finding> PlaceFindings(const JsonDocument& document, const ValidationResult& problems) {
+  struct Placed {
+    std::optional<size_t> offset;
+    Finding finding;
+  };
+  std::vector<Placed> placed;
+  for (const auto& [location, message] : problems) {
+    Placed entry{FindingOffset(document, location), {location, message, std::nullopt}};
+    if (entry.offset) entry.finding.position = PositionAt(document.Text(), *entry.offset);
+    placed.push_back(std::move(entry));
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
+  std::vector<Finding> findings;
+  for (Placed& entry : placed) findings.push_back(std::move(entry.finding));
+  return findings;
+}
+
+}  // namespace
 
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
-                                     const std::string& version, ValidatedFiles* validated) {
-  std::ostream& out = run.Out();
+                                     const std::string& version, ValidatedFiles* validated,
+                                     std::vector<FileReport>* report) {
+  // A report for another program stands alone on standard output; the
+  // status lines would only repeat it. A stream without a buffer drops them.
+  std::ostream discarded(nullptr);
+  std::ostream& out = report == nullptr ? run.Out() : discarded;
   out << status::kValidating;
   // A pipe is read once only: it can stand for a file that is validated, not
   // for one that is read again to be sent.
@@ -22,11 +53,12 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
     auto bytes = ReadWholeFile(path, limits);
     if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // One parse serves the header read and the validation.
-    JsonDocument document(*bytes);
+    JsonDocument document(*bytes, report == nullptr ? JsonPositions::kNone : JsonPositions::kRecord);
     auto info = GetInfo(document);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
     if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
+      if (report != nullptr) report->push_back({path, FileOutcome::kSkipped, {}});
       if (validated != nullptr) {
         validated->project_paths.insert(path);
         validated->digests.emplace_back();
@@ -36,6 +68,10 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
     // Only a digest is kept, so that memory stays small however many files there are.
     if (validated != nullptr) validated->digests.push_back(Sha256Hex(*bytes));
     ValidationResult problems = Validate(document, version);
+    if (report != nullptr) {
+      report->push_back({path, problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid,
+                         PlaceFindings(document, problems)});
+    }
     if (problems.empty()) {
       out << status::kOk << path << '\n';
       continue;
