@@ -9,7 +9,7 @@ packages=(
   libabsl-dev libre2-dev libc-ares-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev libyaml-cpp-dev libtomlplusplus-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
-  openssl ca-certificates hyperfine time
+  openssl ca-certificates hyperfine time libxml2-utils
 )
 
 missing=()

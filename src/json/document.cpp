@@ -72,13 +72,13 @@ class OffsetRecordingHandler {
   bool String(const char* s, rapidjson::SizeType n, bool copy) {
     return Begin() && Done(inner_.String(s, n, copy));
   }
-  bool StartObject() { return Begin() && Done(inner_.StartObject()); }
+  bool StartObject() { return Begin() && DoneBracket(inner_.StartObject()); }
   bool Key(const char* s, rapidjson::SizeType n, bool copy) {
     return Begin() && Done(inner_.Key(s, n, copy));
   }
-  bool EndObject(rapidjson::SizeType n) { return Done(inner_.EndObject(n)); }
-  bool StartArray() { return Begin() && Done(inner_.StartArray()); }
-  bool EndArray(rapidjson::SizeType n) { return Done(inner_.EndArray(n)); }
+  bool EndObject(rapidjson::SizeType n) { return DoneBracket(inner_.EndObject(n)); }
+  bool StartArray() { return Begin() && DoneBracket(inner_.StartArray()); }
+  bool EndArray(rapidjson::SizeType n) { return DoneBracket(inner_.EndArray(n)); }
   bool too_deep() const { return inner_.too_deep(); }
 
  private:
@@ -88,6 +88,11 @@ class OffsetRecordingHandler {
   }
   bool Done(bool ok) {
     last_end_ = stream_.Tell();
+    return ok;
+  }
+  // The reader reports a bracket before it takes it from the stream.
+  bool DoneBracket(bool ok) {
+    last_end_ = stream_.Tell() + 1;
     return ok;
   }
   DepthLimitedHandler inner_;

@@ -1,0 +1,35 @@
+#include "cmd/report_sarif.h"
+
+#include <gtest/gtest.h>
+
+namespace loom {
+namespace {
+
+TEST(PathUri, RelativeBelowTheWorkingDirectoryElseAFileUri) {
+  struct Case {
+    std::string_view path, working_dir;
+    const char* uri;
+  } cases[] = {
+      {"configs/a.json", "/work", "configs/a.json"},
+      {"/work/configs/a b.json", "/work", "configs/a%20b.json"},
+      {"/work/configs/a.json", "/work/", "configs/a.json"},
+      {"/workshop/a.json", "/work", "file:///workshop/a.json"},
+      {"/etc/a#1.json", "/work", "file:///etc/a%231.json"},
+      {"/a.json", "/", "a.json"},
+      {"/a.json", "", "file:///a.json"},
+      {"\xC3\xA9.json", "/work", "%C3%A9.json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathUri(c.path, c.working_dir), c.uri) << c.path;
+}
+
+// A finding with no place in the file still names the file, without a region.
+TEST(SarifReport, FindingWithoutAPlaceHasNoRegion) {
+  FileReport file{"a.json", FileOutcome::kInvalid, {{"config version", "version mismatch", std::nullopt}}};
+  std::string sarif = SarifReport({file}, "/work");
+  EXPECT_NE(sarif.find("\"text\": \"config version: version mismatch\""), std::string::npos);
+  EXPECT_NE(sarif.find("\"uri\": \"a.json\"\n"), std::string::npos);
+  EXPECT_EQ(sarif.find("region"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace loom
