@@ -21,5 +21,8 @@ address=$(sed -n 's/^listening on //p' "$out" | head -1)
 [ -n "$address" ] || { echo "the emulator did not start" >&2; exit 1; }
 
 export PROJECTID=demo-project ACCESSTOKEN=demo-token APIHOST="$address"
+"$loom" apply --dry-run -d examples -R
 "$loom" apply -d examples -R
 "$loom" list
+# Everything is applied now: the diff is empty and its status 0.
+"$loom" diff -d examples -R

@@ -38,9 +38,17 @@ class CommandRun {
   /// The command being run.
   const Command& GetCommand() const { return command_; }
 
+  /// Makes a successful run end the process with `status` instead of 0, for
+  /// a command whose status tells its result (diff: 1 when anything differs).
+  void SetExitStatus(int status) { exit_status_ = status; }
+
+  /// The exit status of a successful run: 0 unless set.
+  int ExitStatus() const { return exit_status_; }
+
  private:
   const Command& command_;
   std::string_view version_string_;
+  int exit_status_ = 0;
 };
 
 }  // namespace loom

@@ -1,5 +1,6 @@
 #include "cli/completion.h"
 #include "cli/completion_model.h"
+#include "cli/completion_shell.h"
 
 namespace loom {
 namespace {
@@ -9,13 +10,7 @@ namespace {
 constexpr std::string_view kScript = R"SCRIPT(# bash completion for @NAME@
 # Load it with: source <(@NAME@ completion bash)
 
-# The subcommands of command path $1.
-__@NAME@_subcommands() {
-  __@NAME@_reply=''
-  case "$1" in
-@SUBCOMMANDS@  esac
-}
-
+@SUBCOMMANDS_FUNCTION@
 # The words offered for the first positional argument of command path $1.
 __@NAME@_candidates() {
   __@NAME@_reply=''
@@ -30,13 +25,7 @@ __@NAME@_flags() {
 @FLAGS@  esac
 }
 
-# What flag $2 of command path $1 takes: file, dir, text, or nothing.
-__@NAME@_flag_value() {
-  __@NAME@_reply=''
-  case "$1" in
-@VALUES@  esac
-}
-
+@FLAG_VALUE_FUNCTION@
 _@NAME@() {
   local IFS=$' \t\n'
   local line="${COMP_LINE:0:COMP_POINT}"
@@ -48,23 +37,7 @@ _@NAME@() {
   local cmdpath="" positional=0 ended=0 skip=0 i word
   COMPREPLY=()
   for (( i = 1; i < count - 1; i++ )); do
-    word="${words[i]}"
-    if (( skip )); then skip=0; continue; fi
-    case "$word" in
-      --) ended=1; break ;;
-      -?*)
-        __@NAME@_flag_value "$cmdpath" "$word"
-        if [[ "$word" != *=* && -n "$__@NAME@_reply" ]]; then skip=1; fi ;;
-      *)
-        __@NAME@_subcommands "$cmdpath"
-        if (( ! positional )) && [[ " $__@NAME@_reply " == *" $word "* ]]; then
-          cmdpath="${cmdpath:+$cmdpath }$word"
-        else
-          positional=1
-        fi ;;
-    esac
-  done
-  (( ended )) && return 0
+@WORD_WALK@  (( ended )) && return 0
   if (( skip )); then
     __@NAME@_flag_value "$cmdpath" "${words[count-2]}"
     case "$__@NAME@_reply" in
@@ -90,15 +63,6 @@ _@NAME@() {
 complete -F _@NAME@ @NAME@
 )SCRIPT";
 
-std::string Names(const std::vector<const Command*>& commands) {
-  std::string out;
-  for (const Command* command : commands) {
-    if (!out.empty()) out += ' ';
-    out += command->name;
-  }
-  return out;
-}
-
 std::string FlagWords(const CompletionNode& node) {
   std::string out;
   for (const CompletionFlag& flag : node.flags) {
@@ -109,39 +73,23 @@ std::string FlagWords(const CompletionNode& node) {
   return out;
 }
 
-// One case branch: `    'key') __name_reply=value ;;`.
-std::string Branch(const std::string& name, const std::string& key, const std::string& value) {
-  return "    " + ShellQuote(key) + ") __" + name + "_reply=" + ShellQuote(value) + " ;;\n";
-}
-
-std::string ValueBranch(const std::string& name, const CompletionNode& node) {
-  std::string out = "    " + ShellQuote(node.path) + ")\n      case \"$2\" in\n";
-  for (const CompletionFlag& flag : node.flags) {
-    if (flag.value == FlagValueKind::kNone) continue;
-    std::string pattern = "--" + flag.name;
-    if (flag.shorthand != 0) pattern += std::string{'|', '-', flag.shorthand};
-    out += "        " + pattern + ") __" + name + "_reply=" + ValueKindWord(flag.value) + " ;;\n";
-  }
-  return out + "      esac ;;\n";
-}
-
 }  // namespace
 
 std::string BashCompletion(const Command& root) {
   const std::string& name = root.name;
-  std::string subcommands, candidates, flags, values;
-  for (const CompletionNode& node : CompletionNodes(root)) {
-    if (!node.subcommands.empty()) subcommands += Branch(name, node.path, Names(node.subcommands));
+  const std::vector<CompletionNode> nodes = CompletionNodes(root);
+  std::string candidates, flags;
+  for (const CompletionNode& node : nodes) {
     const auto& offered = node.subcommands.empty() ? node.topics : node.subcommands;
-    if (!offered.empty()) candidates += Branch(name, node.path, Names(offered));
-    flags += Branch(name, node.path, FlagWords(node));
-    values += ValueBranch(name, node);
+    if (!offered.empty()) candidates += ShellReplyBranch(name, node.path, ShellCommandNames(offered));
+    flags += ShellReplyBranch(name, node.path, FlagWords(node));
   }
   return FillTemplate(kScript, {{"NAME", name},
-                                {"SUBCOMMANDS", subcommands},
+                                {"SUBCOMMANDS_FUNCTION", ShellSubcommandsFunction(name, nodes)},
                                 {"CANDIDATES", candidates},
                                 {"FLAGS", flags},
-                                {"VALUES", values}});
+                                {"FLAG_VALUE_FUNCTION", ShellFlagValueFunction(name, nodes)},
+                                {"WORD_WALK", ShellWordWalk(name)}});
 }
 
 }  // namespace loom

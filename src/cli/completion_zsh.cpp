@@ -1,5 +1,6 @@
 #include "cli/completion.h"
 #include "cli/completion_model.h"
+#include "cli/completion_shell.h"
 
 namespace loom {
 namespace {
@@ -10,13 +11,7 @@ constexpr std::string_view kScript = R"SCRIPT(#compdef @NAME@
 # zsh completion for @NAME@
 # Load it with: source <(@NAME@ completion zsh)   (once compinit has run)
 
-# The subcommands of command path $1.
-__@NAME@_subcommands() {
-  __@NAME@_reply=''
-  case "$1" in
-@SUBCOMMANDS@  esac
-}
-
+@SUBCOMMANDS_FUNCTION@
 # The words offered, with descriptions, for the first positional argument of command path $1.
 __@NAME@_candidates() {
   __@NAME@_described=()
@@ -31,33 +26,11 @@ __@NAME@_flags() {
 @FLAGS@  esac
 }
 
-# What flag $2 of command path $1 takes: file, dir, text, or nothing.
-__@NAME@_flag_value() {
-  __@NAME@_reply=''
-  case "$1" in
-@VALUES@  esac
-}
-
+@FLAG_VALUE_FUNCTION@
 _@NAME@() {
   local cmdpath="" positional=0 ended=0 skip=0 i word
   for (( i = 2; i < CURRENT; i++ )); do
-    word="${words[i]}"
-    if (( skip )); then skip=0; continue; fi
-    case "$word" in
-      --) ended=1; break ;;
-      -?*)
-        __@NAME@_flag_value "$cmdpath" "$word"
-        if [[ "$word" != *=* && -n "$__@NAME@_reply" ]]; then skip=1; fi ;;
-      *)
-        __@NAME@_subcommands "$cmdpath"
-        if (( ! positional )) && [[ " $__@NAME@_reply " == *" $word "* ]]; then
-          cmdpath="${cmdpath:+$cmdpath }$word"
-        else
-          positional=1
-        fi ;;
-    esac
-  done
-  (( ended )) && return 1
+@WORD_WALK@  (( ended )) && return 1
   if (( skip )); then
     __@NAME@_flag_value "$cmdpath" "${words[CURRENT-1]}"
     case "$__@NAME@_reply" in
@@ -102,28 +75,13 @@ std::string DescribedBranch(const std::string& name, const std::string& key,
   return out + "\n    ) ;;\n";
 }
 
-std::string ValueBranch(const std::string& name, const CompletionNode& node) {
-  std::string out = "    " + ShellQuote(node.path) + ")\n      case \"$2\" in\n";
-  for (const CompletionFlag& flag : node.flags) {
-    if (flag.value == FlagValueKind::kNone) continue;
-    std::string pattern = "--" + flag.name;
-    if (flag.shorthand != 0) pattern += std::string{'|', '-', flag.shorthand};
-    out += "        " + pattern + ") __" + name + "_reply=" + ValueKindWord(flag.value) + " ;;\n";
-  }
-  return out + "      esac ;;\n";
-}
-
 }  // namespace
 
 std::string ZshCompletion(const Command& root) {
   const std::string& name = root.name;
-  std::string subcommands, candidates, flags, values;
-  for (const CompletionNode& node : CompletionNodes(root)) {
-    if (!node.subcommands.empty()) {
-      std::string names;
-      for (const Command* sub : node.subcommands) names += (names.empty() ? "" : " ") + sub->name;
-      subcommands += "    " + ShellQuote(node.path) + ") __" + name + "_reply=" + ShellQuote(names) + " ;;\n";
-    }
+  const std::vector<CompletionNode> nodes = CompletionNodes(root);
+  std::string candidates, flags;
+  for (const CompletionNode& node : nodes) {
     std::vector<std::string> offered;
     for (const Command* sub : node.subcommands.empty() ? node.topics : node.subcommands) {
       offered.push_back(Described(sub->name, sub->short_text));
@@ -136,13 +94,13 @@ std::string ZshCompletion(const Command& root) {
         described_flags.push_back(Described(std::string{'-', flag.shorthand}, flag.help));
     }
     flags += DescribedBranch(name, node.path, described_flags);
-    values += ValueBranch(name, node);
   }
   return FillTemplate(kScript, {{"NAME", name},
-                                {"SUBCOMMANDS", subcommands},
+                                {"SUBCOMMANDS_FUNCTION", ShellSubcommandsFunction(name, nodes)},
                                 {"CANDIDATES", candidates},
                                 {"FLAGS", flags},
-                                {"VALUES", values}});
+                                {"FLAG_VALUE_FUNCTION", ShellFlagValueFunction(name, nodes)},
+                                {"WORD_WALK", ShellWordWalk(name)}});
 }
 
 }  // namespace loom

@@ -103,7 +103,7 @@ int DispatchUnguarded(const Command& root, std::span<const std::string> args, st
 
   CommandRun run(command, std::move(*positional), version_string);
   if (auto result = command.run(run); !result) return ReportFailure(command, result.error());
-  return 0;
+  return run.ExitStatus();
 }
 
 }  // namespace

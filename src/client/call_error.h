@@ -7,6 +7,9 @@
 
 namespace loom {
 
+/// The status code of a call about an item the platform does not hold.
+inline constexpr int kNotFoundCode = 5;
+
 /// The name of a gRPC status code as users see it ("NotFound",
 /// "Unavailable"), or "Code(<n>)" for a number without a name.
 std::string StatusCodeName(int code);

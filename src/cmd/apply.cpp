@@ -5,6 +5,7 @@
 
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
+#include "cmd/compare_files.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/invocation_details.h"
@@ -34,6 +35,11 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   ValidatedFiles validated;
   TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, kApplyVersion, &validated));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
+  if (flags::dryRun) {
+    auto report_only = [](const std::string&, const std::string&, const StoredComparison&) { return Ok(); };
+    TRY(CompareValidatedFiles(run, paths, validated, open_service, report_only));
+    return Ok();
+  }
 
   // Second phase: one call per file, in order, until the first failure.
   // Files sent before a failure stay applied.

@@ -26,13 +26,25 @@ constexpr const char* kCleanLong =
     "The backup file is named the same, but with the timestamp and .bak as the file extension "
     "[config.json.1583259419.bak]";
 
+constexpr const char* kDiffLong =
+    "Validates a file or directory of configuration files, then prints a unified diff from the "
+    "configuration stored under each document's kind and name to the document, as applying it would "
+    "change it. Both sides are compared in their clean form. Credential fields that their library "
+    "declares secure are never printed: they show as (secret: unchanged) or (secret: changed).\n"
+    "Exits with status 0 when nothing differs, 1 when something differs, and 255 on an error.";
+
 std::vector<Command> LoomCommands() {
   return {
       {.name = "apply",
        .use = "apply -f <file>",
        .short_text = "Apply a configuration file",
        .long_text = "Apply a file or directory of configuration files to your project.",
-       .flags = {FileFlag(), DirFlag(), RecursiveFlag()},
+       .flags =
+           {FileFlag(),
+            DirFlag(),
+            RecursiveFlag(),
+            {"dry-run", 0, &flags::dryRun, "false",
+             "validate, then report what would be created, updated or left unchanged, applying nothing"}},
        .run = RunApply},
       {.name = "backup",
        .use = "backup <kind>",
@@ -60,6 +72,12 @@ std::vector<Command> LoomCommands() {
        .short_text = "Delete a specific configuration",
        .long_text = "Delete a configuration based on its configuration kind and ID",
        .run = RunDelete},
+      {.name = "diff",
+       .use = "diff -f <file>",
+       .short_text = "Show how configuration files differ from the project",
+       .long_text = kDiffLong,
+       .flags = {FileFlag(), DirFlag(), RecursiveFlag()},
+       .run = RunDiff},
       {.name = "disable",
        .use = "disable <kind> <id>",
        .short_text = "Disables a config",

@@ -4,7 +4,7 @@
 
 namespace loom {
 
-/// The command tree of loom: the root, its fifteen commands and the standard
+/// The command tree of loom: the root, its sixteen commands and the standard
 /// help and completion commands. Built on first use, then only read.
 const Command& RootCommand();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The run operations of loom's fifteen commands, one per file of this folder.
+// The run operations of loom's sixteen commands, one per file of this folder.
 // The command tree in command_table.cpp binds each to its command.
 
 #include "cli/command_run.h"
@@ -19,6 +19,9 @@ Expected<void> RunClean(CommandRun& run);
 
 /// The run operation of `loom delete`.
 Expected<void> RunDelete(CommandRun& run);
+
+/// The run operation of `loom diff`.
+Expected<void> RunDiff(CommandRun& run);
 
 /// The run operation of `loom disable`.
 Expected<void> RunDisable(CommandRun& run);

@@ -8,34 +8,13 @@
 #include <cerrno>
 #include <climits>
 
+#include "util/clean_path.h"
 #include "util/file_io.h"
 
 namespace loom {
 namespace {
 
-// Cleans an absolute path: no "." or ".." steps, no doubled or trailing "/".
-std::string CleanAbsolute(const std::string& joined) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= joined.size()) {
-    size_t slash = joined.find('/', start);
-    if (slash == std::string::npos) slash = joined.size();
-    std::string part = joined.substr(start, slash - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = slash + 1;
-  }
-  std::string out;
-  for (const auto& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
-}
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  return CleanAbsolute(dir + "/" + name);
-}
+std::string JoinPath(const std::string& dir, const std::string& name) { return CleanPath(dir + "/" + name); }
 
 bool IsDirectory(const std::string& dir, const dirent* entry) {
   if (entry->d_type == DT_DIR) return true;
@@ -87,7 +66,7 @@ Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std:
     if (absolute[0] != '/') {
       char cwd[PATH_MAX];
       if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
-      absolute = CleanAbsolute(std::string(cwd) + "/" + dir);
+      absolute = CleanPath(std::string(cwd) + "/" + dir);
     }
     TRY(processDir(absolute, recursive, files));
   }

@@ -20,6 +20,7 @@ inline std::string dir;                    ///< -d/--dir of apply, clean and val
 inline bool recursive = false;             ///< -R/--recursive of apply, clean and validate
 inline std::string configVersion = "v1";   ///< -v/--version of clean, generate and validate
 inline bool prettyPrint = true;            ///< -p/--pretty of clean and generate
+inline bool dryRun = false;                ///< --dry-run of apply
 inline bool overWrite = false;             ///< -o/--overwrite of clean
 inline bool cleanCheck = false;            ///< --check of clean
 inline bool cleanDiff = false;             ///< --diff of clean

@@ -10,6 +10,8 @@ namespace loom::status {
 inline constexpr std::string_view kValidating = "Validating:\n";
 inline constexpr std::string_view kCleaning = "Cleaning:\n";
 inline constexpr std::string_view kApplying = "Applying configs:\n";
+/// Second phase of diff and apply --dry-run, which apply nothing.
+inline constexpr std::string_view kComparing = "Comparing with stored configs:\n";
 /// Before "%v\n": a project document skipped by validate, clean or apply's first phase.
 inline constexpr std::string_view kSkipProject = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
 /// A project document skipped by apply's second phase.
@@ -17,6 +19,12 @@ inline constexpr std::string_view kSkipProjectApply = "\t\u274C  SKIP PROJECT CO
 inline constexpr std::string_view kOk = "\t\u2705  OK\t";
 inline constexpr std::string_view kFail = "\t\u274C  FAIL\t";
 inline constexpr std::string_view kApplied = "\t\u2705  Applied\t";
+/// The document configures nothing stored yet: applying it would create it.
+inline constexpr std::string_view kWouldCreate = "\t\u2795  would create\t";
+/// The document differs from what is stored under its kind and name.
+inline constexpr std::string_view kWouldUpdate = "\t\U0001F504  would update\t";
+/// The document means what is stored already.
+inline constexpr std::string_view kUnchanged = "\t\u2705  unchanged\t";
 inline constexpr std::string_view kModified = "\t\u274C  MODIFIED\t";
 inline constexpr std::string_view kNoChange = "\t\u2705  NO CHANGE\t";
 /// Before "'%v'\n".

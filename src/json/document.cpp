@@ -3,8 +3,9 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
-#include <cctype>
 #include <cstring>
+
+#include "util/error_text.h"
 
 namespace loom {
 namespace {
@@ -101,12 +102,6 @@ class OffsetRecordingHandler {
   size_t last_end_ = 0;
 };
 
-std::string LowerFirst(std::string s) {
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
 bool OnlyWhiteSpace(std::string_view s) {
   for (char c : s) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
@@ -167,7 +162,7 @@ JsonDocument::JsonDocument(std::string_view text, JsonPositions positions) : tex
       first_error_ = "unexpected EOF";
     } else {
       first_error_ = "invalid JSON at " + DescribePosition(text, offset) + ": " +
-                     LowerFirst(rapidjson::GetParseError_En(reader.GetParseErrorCode()));
+                     MessageAsClause(rapidjson::GetParseError_En(reader.GetParseErrorCode()));
     }
     return;
   }

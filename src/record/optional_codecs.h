@@ -24,6 +24,26 @@
 
 namespace loom {
 
+/// Null makes `out` absent and returns false: nothing more is read. Anything
+/// else makes it present (keeping a value already there) and returns true.
+template <class T>
+bool ReadPresence(const JsonValue& v, std::optional<T>& out) {
+  if (v.IsNull()) {
+    out.reset();
+    return false;
+  }
+  if (!out) out.emplace();
+  return true;
+}
+
+/// Writes null for an absent `value` and returns false; returns true, writing
+/// nothing, when there is a value to write.
+template <class T>
+bool WritePresence(JsonWriter& w, const std::optional<T>& value) {
+  if (!value) w.Null();
+  return value.has_value();
+}
+
 /// The part every list and map codec shares.
 template <class Collection>
 struct CollectionEmptiness {
@@ -49,11 +69,7 @@ struct ValueCodec<std::optional<std::vector<T>>> : CollectionEmptiness<std::vect
   using Element = T;
   /// Reads a JSON array, replacing any earlier elements.
   static Expected<void> Read(const JsonValue& v, Value& out, ReadContext& ctx) {
-    if (v.IsNull()) {
-      out.reset();
-      return Ok();
-    }
-    if (!out) out.emplace();
+    if (!ReadPresence(v, out)) return Ok();
     if (!v.IsArray()) return record_reader::TypeError(v, ctx, "list");
     out->clear();
     out->resize(v.Size());
@@ -62,10 +78,7 @@ struct ValueCodec<std::optional<std::vector<T>>> : CollectionEmptiness<std::vect
   }
   /// Writes a JSON array, or null.
   static void Write(JsonWriter& w, const Value& value) {
-    if (!value) {
-      w.Null();
-      return;
-    }
+    if (!WritePresence(w, value)) return;
     w.BeginArray();
     for (const auto& element : *value) ValueCodec<T>::Write(w, element);
     w.EndArray();
@@ -85,11 +98,7 @@ struct ValueCodec<std::optional<std::map<int64_t, T>>> : CollectionEmptiness<std
   using Element = T;
   /// Reads a JSON object whose keys are whole numbers ("+1" and "01" read as 1).
   static Expected<void> Read(const JsonValue& v, Value& out, ReadContext& ctx) {
-    if (v.IsNull()) {
-      out.reset();
-      return Ok();
-    }
-    if (!out) out.emplace();
+    if (!ReadPresence(v, out)) return Ok();
     if (!v.IsObject()) return record_reader::TypeError(v, ctx, "map of whole numbers");
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
       std::string_view key(it->name.GetString(), it->name.GetStringLength());
@@ -107,10 +116,7 @@ struct ValueCodec<std::optional<std::map<int64_t, T>>> : CollectionEmptiness<std
   }
   /// Writes a JSON object, or null; keys are ordered as texts, so "10" comes before "2".
   static void Write(JsonWriter& w, const Value& value) {
-    if (!value) {
-      w.Null();
-      return;
-    }
+    if (!WritePresence(w, value)) return;
     std::vector<std::pair<std::string, const T*>> entries;
     entries.reserve(value->size());
     for (const auto& [k, v] : *value) entries.emplace_back(std::to_string(k), &v);
@@ -136,11 +142,7 @@ struct ValueCodec<TextMap> : CollectionEmptiness<std::map<std::string, std::stri
   using Element = std::string;
   /// Reads a JSON object of strings; null members read as "".
   static Expected<void> Read(const JsonValue& v, TextMap& out, ReadContext& ctx) {
-    if (v.IsNull()) {
-      out.reset();
-      return Ok();
-    }
-    if (!out) out.emplace();
+    if (!ReadPresence(v, out)) return Ok();
     if (!v.IsObject()) return record_reader::TypeError(v, ctx, "map of strings");
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
       std::string value;
@@ -151,10 +153,7 @@ struct ValueCodec<TextMap> : CollectionEmptiness<std::map<std::string, std::stri
   }
   /// Writes a JSON object in key order, or null.
   static void Write(JsonWriter& w, const TextMap& value) {
-    if (!value) {
-      w.Null();
-      return;
-    }
+    if (!WritePresence(w, value)) return;
     w.BeginObject();
     for (const auto& [k, v] : *value) {
       w.Key(k);
@@ -178,11 +177,7 @@ struct ValueCodec<std::optional<T>> {
   /// referenced value, which is created if need be (a record already present
   /// is read into, keeping what the JSON does not name).
   static Expected<void> Read(const JsonValue& v, std::optional<T>& out, ReadContext& ctx) {
-    if (v.IsNull()) {
-      out.reset();
-      return Ok();
-    }
-    if (!out) out.emplace();
+    if (!ReadPresence(v, out)) return Ok();
     return ValueCodec<T>::Read(v, *out, ctx);
   }
   /// Writes the referenced value, or null.

@@ -12,6 +12,7 @@
 #include "settings/settings_collector.h"
 #include "settings/settings_limits.h"
 #include "settings/settings_text.h"
+#include "util/error_text.h"
 
 namespace loom {
 namespace {
@@ -95,16 +96,6 @@ class FlatHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, FlatH
   SettingsCollector out_;
 };
 
-// The parser's own message reads like a sentence ("Invalid value."); errors
-// here are lower-case without a full stop.
-std::string Reason(rapidjson::ParseErrorCode code) {
-  std::string reason = rapidjson::GetParseError_En(code);
-  if (!reason.empty() && reason.back() == '.') reason.pop_back();
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
-    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  return reason;
-}
-
 }  // namespace
 
 Expected<SettingsMap> ParseJsonSettings(std::string_view text) {
@@ -116,8 +107,9 @@ Expected<SettingsMap> ParseJsonSettings(std::string_view text) {
   if (result.IsError()) {
     size_t offset = std::min(result.Offset(), text.size());
     long line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
-    std::string reason =
-        result.Code() == rapidjson::kParseErrorTermination ? handler.reason() : Reason(result.Code());
+    std::string reason = result.Code() == rapidjson::kParseErrorTermination
+                             ? handler.reason()
+                             : MessageAsClause(rapidjson::GetParseError_En(result.Code()));
     return Unexpected(SettingsLineError("json", static_cast<size_t>(line), reason));
   }
   if (!handler.root_is_object())

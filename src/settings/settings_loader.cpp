@@ -2,24 +2,16 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "settings/settings_format.h"
+#include "util/clean_path.h"
 #include "util/expected.h"
 #include "util/file_io.h"
 
 namespace loom {
 namespace {
-
-// Joined and cleaned the way paths are shown to the user: no "." or ".."
-// components, no doubled or trailing slashes.
-std::string CleanPath(const std::string& path) {
-  std::string out = std::filesystem::path(path).lexically_normal().string();
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat info;

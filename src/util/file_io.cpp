@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "util/error_text.h"
 
 namespace loom {
 namespace {
@@ -40,9 +41,7 @@ std::string TooLarge(const std::string& path, const ReadLimits& limits) {
 }  // namespace
 
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value) {
-  std::string reason = std::strerror(errno_value);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return std::string(op) + " " + std::string(path) + ": " + reason;
+  return std::string(op) + " " + std::string(path) + ": " + MessageAsClause(std::strerror(errno_value));
 }
 
 std::string SizeText(size_t bytes) {

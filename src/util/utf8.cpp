@@ -3,32 +3,18 @@
 namespace loom {
 
 size_t DecodeUtf8(std::string_view text, char32_t& code_point) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  }
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000)) return 0;
-  if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
+  const size_t length = Utf8SequenceLength(text);
+  if (length == 0) return 0;
+  // The lead byte keeps 7, 5, 4 or 3 bits of the value; each further byte 6.
+  char32_t value = static_cast<unsigned char>(text[0]) & (length == 1 ? 0x7F : 0x7F >> length);
+  for (size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   code_point = value;
   return length;
 }
 
 bool IsValidUtf8(std::string_view text) {
-  char32_t code_point = 0;
   while (!text.empty()) {
-    const size_t length = DecodeUtf8(text, code_point);
+    const size_t length = Utf8SequenceLength(text);
     if (length == 0) return false;
     text.remove_prefix(length);
   }

@@ -59,8 +59,12 @@ TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"loom ap", "apply "},
       {"loom v", "validate verify version "},
+      {"loom di", "diff disable "},
+      {"loom diff -",
+       "--access-token --api-host --config-file --dir --file --help --project-id --recursive -R -d -f -h "},
+      {"loom apply --d", "--dir --dry-run "},
       {"loom ",
-       "apply backup clean completion delete disable enable generate get health help list match "
+       "apply backup clean completion delete diff disable enable generate get health help list match "
        "self-update validate verify version "},
       {"loom validate --",
        "--access-token --api-host --config-file --dir --fail-invalid --file --help --output --project-id "

@@ -42,6 +42,13 @@ Expected<void> FailShown(CommandRun& run) {
   return Unexpected(ShownFailure("check failed"));
 }
 
+// Succeeds with a status that tells its result, as a comparison does.
+Expected<void> Differs(CommandRun& run) {
+  run.Out() << "differs\n";
+  run.SetExitStatus(1);
+  return Ok();
+}
+
 Expected<void> HelpThenFail(CommandRun& run) {
   run.PrintHelp();
   return Unexpected("required arguments not supplied");
@@ -67,6 +74,7 @@ Command MakeTree() {
        .short_text = "Fails in its own words",
        .run = FailShown,
        .silence_usage = false},
+      {.name = "differs", .use = "differs", .short_text = "Tells a result", .run = Differs},
       {.name = "help", .use = "help [command]", .short_text = "Help", .run = RunHelp},
   };
   LinkCommandTree(root);
@@ -130,6 +138,13 @@ TEST_F(DispatchTest, HelpForAnUnknownTopicShowsTheRootUsage) {
   EXPECT_EQ(outcome.out, "settings read\n");
   EXPECT_EQ(outcome.err, "Unknown help topic [`frob` `x`]\n" + UsageText(tree_));
   EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(DispatchTest, ASuccessfulRunEndsWithTheStatusItSet) {
+  const Outcome outcome = Run({"differs"});
+  EXPECT_EQ(outcome.err, "differs\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(Run({"echo"}).status, 0);
 }
 
 TEST_F(DispatchTest, RunErrorsAreReportedWithUsageOnlyWhereNotSilenced) {

@@ -71,6 +71,7 @@ TEST(Help, RootHelpListsEveryCommandAlphabetically) {
             "  clean       Removes unknown fields and adds required ones as per the version specified\n"
             "  completion  Generate the completion script for a shell\n"
             "  delete      Delete a specific configuration\n"
+            "  diff        Show how configuration files differ from the project\n"
             "  disable     Disables a config\n"
             "  enable      Enables a config\n"
             "  generate    Generates a basic configuration template\n"
@@ -107,7 +108,7 @@ TEST(Help, UsageOfCommandGroupPointsToItsSubcommands) {
 
 TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {
   const Command& root = RootCommand();
-  EXPECT_EQ(root.subcommands.size(), 17u);
+  EXPECT_EQ(root.subcommands.size(), 18u);
   for (const Command& command : root.subcommands) {
     EXPECT_EQ(command.use.substr(0, command.use.find(' ')), command.name);
     EXPECT_EQ(command.parent, &root);

@@ -13,20 +13,16 @@
 namespace loom {
 namespace {
 
-// Runs `body` in a child whose standard output and error are one pipe, as
-// when both go to the same terminal, and returns what the pipe received.
-std::string RunWithSharedOutput(const std::function<void()>& body) {
+// Runs `child` in a forked child, handing it the write end of a pipe, and
+// returns what the pipe received once the child has ended.
+std::string RunInChild(const std::function<void(int)>& child) {
   int fds[2];
   if (::pipe(fds) != 0) return "pipe failed";
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::dup2(fds[1], 2);
     ::close(fds[0]);
-    ::close(fds[1]);
-    body();
-    console::Flush();
+    child(fds[1]);
     ::_exit(0);
   }
   ::close(fds[1]);
@@ -38,6 +34,18 @@ std::string RunWithSharedOutput(const std::function<void()>& body) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return received;
+}
+
+// Runs `body` in a child whose standard output and error are one pipe, as
+// when both go to the same terminal, and returns what the pipe received.
+std::string RunWithSharedOutput(const std::function<void()>& body) {
+  return RunInChild([&](int out) {
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::close(out);
+    body();
+    console::Flush();
+  });
 }
 
 TEST(Console, KeepsTheOrderOfBothStreamsAndOfCStdio) {
@@ -66,12 +74,7 @@ TEST(Console, LargeOutputArrivesWhole) {
 // /dev/full and the other to /dev/null, and returns what FlushAndCheck then
 // says: "ok" or its error.
 std::string CheckWithFullDevice(int full_fd, const std::function<void()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
+  return RunInChild([&](int out) {
     const int full = ::open("/dev/full", O_WRONLY);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(full, full_fd);
@@ -79,18 +82,8 @@ std::string CheckWithFullDevice(int full_fd, const std::function<void()>& body) 
     body();
     const Expected<void> written = console::FlushAndCheck();
     const std::string said = written ? "ok" : written.error().message;
-    (void)!::write(fds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string received;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    received.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return received;
+    (void)!::write(out, said.data(), said.size());
+  });
 }
 
 TEST(Console, TextThatCannotBeWrittenIsReported) {

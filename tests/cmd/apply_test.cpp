@@ -54,6 +54,7 @@ class ApplyTest : public ::testing::Test {
     flags::files.clear();
     flags::dir.clear();
     flags::recursive = false;
+    flags::dryRun = false;
     flags::ArgProjectID.clear();
     flags::ArgAccessToken.clear();
     flags::ArgAPIHost.clear();
@@ -224,6 +225,36 @@ TEST_F(ApplyTest, AServiceThatCannotBeOpenedEndsTheRunUnchanged) {
   EXPECT_EQ(outcome.result.error().message, "dial 127.0.0.1:9: connection refused");
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + a + "\n" + "Applying configs:\n");
   EXPECT_TRUE(fake_->applied.empty());
+}
+
+// A dry run compares instead of sending: what is stored decides each line,
+// and the run succeeds whatever would change.
+TEST_F(ApplyTest, ADryRunReportsEachDocumentAndSendsNothing) {
+  const std::string same = Write("same.json", Policy("same"));
+  const std::string changed = Write("changed.json", Policy("changed"));
+  const std::string project = Write("project.json", kProject);
+  const std::string added = Write("added.json", Policy("added"));
+  // The stored copy of "same" is laid out otherwise but means the same.
+  fake_->stored = {
+      {"PolicyChargeExpiry/same",
+       R"({"kind":"PolicyChargeExpiry","metadata":{"name":"same","description":"\u003cb\u003e \u0026 caf\u00e9"},)"
+       R"("specVersion":"v1","selector":{"priority":5},"spec":{"timeout":60000000000,"attempts":2}})"},
+      {"PolicyChargeExpiry/changed",
+       R"({"kind":"PolicyChargeExpiry","metadata":{"name":"changed"},"specVersion":"v1",)"
+       R"("spec":{"timeout":60000000000,"attempts":3}})"}};
+  flags::dryRun = true;
+
+  Outcome outcome = Apply({same, changed, project, added});
+  ASSERT_TRUE(outcome.result) << outcome.result.error().message;
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + same + "\n" + kOk + changed + "\n" + kSkipFirst + project +
+                             "\n" + kOk + added + "\n" + "Comparing with stored configs:\n" +
+                             "\t\u2705  unchanged\t" + same + "\n" + "\t\U0001F504  would update\t" +
+                             changed + "\n" + kSkipSecond + project + "\n" + "\t\u2795  would create\t" +
+                             added + "\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(fake_->applied.empty());
+  EXPECT_EQ(fake_->fetched, (std::vector<std::string>{"PolicyChargeExpiry/same", "PolicyChargeExpiry/changed",
+                                                      "PolicyChargeExpiry/added"}));
 }
 
 }  // namespace

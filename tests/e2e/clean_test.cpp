@@ -19,6 +19,8 @@ namespace loom {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Listing;
+using test::ModeOf;
 using test::ProcessResult;
 using test::TempDir;
 
@@ -86,18 +88,6 @@ ProcessResult Loom(const TempDir& dir, std::vector<std::string> args, const std:
   return test::RunProcess(argv, options);
 }
 
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-mode_t Mode(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 07777;
-}
-
 std::string Path(const TempDir& dir, const char* name) { return (dir.path() / name).string(); }
 
 TEST(CleanCommand, CanonicalDocumentIsNoChangeAndLeftAlone) {
@@ -151,9 +141,9 @@ TEST(CleanCommand, OverwriteKeepsAPrivateExactBackup) {
     const std::string backup = m[1];
 
     EXPECT_EQ(dir.Read(backup), original);
-    EXPECT_EQ(Mode(dir.path() / backup), mode);
+    EXPECT_EQ(ModeOf(dir.path() / backup), mode);
     EXPECT_EQ(dir.Read("configs/policy.json"), kCleanedPolicyPretty);
-    EXPECT_EQ(Mode(dir.path() / "configs/policy.json"), mode);
+    EXPECT_EQ(ModeOf(dir.path() / "configs/policy.json"), mode);
     EXPECT_EQ(Listing(dir.path() / "configs"),
               (std::set<std::string>{"policy.json", fs::path(backup).filename().string()}));
 

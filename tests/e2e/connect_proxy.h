@@ -8,17 +8,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/loopback_listener.h"
 
 namespace loom::test {
 
@@ -26,32 +25,16 @@ namespace loom::test {
 class ConnectProxy {
  public:
   explicit ConnectProxy(int target_port) : target_port_(target_port) {
-    // A client that hangs up early must not end the test process.
-    signal(SIGPIPE, SIG_IGN);
-    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof(address);
-    if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listen_fd_, 16) != 0 ||
-        getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { AcceptLoop(); });
+    listener_.Start([this](int fd) { Serve(fd); });
   }
 
-  ~ConnectProxy() {
-    stopping_ = true;
-    shutdown(listen_fd_, SHUT_RDWR);
-    thread_.join();
-    close(listen_fd_);
-  }
+  ~ConnectProxy() { listener_.Stop(); }
 
   ConnectProxy(const ConnectProxy&) = delete;
   ConnectProxy& operator=(const ConnectProxy&) = delete;
 
   /// "http://127.0.0.1:" and the port, for https_proxy.
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(listener_.port()); }
 
   /// The "host:port" of every CONNECT request so far, in order.
   std::vector<std::string> Targets() const {
@@ -77,18 +60,6 @@ class ConnectProxy {
       size -= static_cast<size_t>(n);
     }
     return true;
-  }
-
-  void AcceptLoop() {
-    while (!stopping_) {
-      int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (stopping_ || errno == EINVAL || errno == EBADF) return;
-        continue;
-      }
-      Serve(fd);
-      close(fd);
-    }
   }
 
   void Serve(int client) {
@@ -147,12 +118,10 @@ class ConnectProxy {
 
   static constexpr int kStallMs = 10000;
   const int target_port_;
-  int listen_fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> targets_;
+  // Last, so that it stops before what its handler uses goes away.
+  LoopbackListener listener_;
 };
 
 }  // namespace loom::test

@@ -198,6 +198,7 @@ TEST(ReleaseTree, TarballHoldsTheProgramCompletionsAndManualPages) {
                            "loom-completion-powershell",
                            "loom-completion-zsh",
                            "loom-delete",
+                           "loom-diff",
                            "loom-disable",
                            "loom-enable",
                            "loom-generate",

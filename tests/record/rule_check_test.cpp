@@ -5,39 +5,15 @@
 #include <string>
 
 #include "record/rule_list.h"
+#include "support/rule_subjects.h"
 
 namespace loom {
 namespace {
 
-RuleSubject Text(std::string_view text) {
-  RuleSubject s;
-  s.value_class = RuleSubject::Class::kText;
-  s.text = text;
-  s.empty = text.empty();
-  return s;
-}
-
-RuleSubject Number(int64_t n) {
-  RuleSubject s;
-  s.value_class = RuleSubject::Class::kNumber;
-  s.number = n;
-  s.empty = n == 0;
-  return s;
-}
-
-RuleSubject Items(size_t size) {
-  RuleSubject s;
-  s.value_class = RuleSubject::Class::kCollection;
-  s.size = size;
-  s.empty = false;
-  return s;
-}
-
-RuleSubject Nanoseconds(int64_t ns) {
-  RuleSubject s = Number(ns);
-  s.is_duration = true;
-  return s;
-}
+using test::Items;
+using test::Nanoseconds;
+using test::Number;
+using test::Text;
 
 TEST(RuleMessage, WordsEachRuleForTheClassOfTheValue) {
   struct Case {

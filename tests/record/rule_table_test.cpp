@@ -7,39 +7,15 @@
 
 #include "record/rule_check.h"
 #include "record/rule_list.h"
+#include "support/rule_subjects.h"
 
 namespace loom {
 namespace {
 
-RuleSubject Text(std::string_view text) {
-  RuleSubject s;
-  s.text = text;
-  s.empty = text.empty();
-  return s;
-}
-
-RuleSubject Number(int64_t n) {
-  RuleSubject s;
-  s.value_class = RuleSubject::Class::kNumber;
-  s.number = n;
-  s.empty = n == 0;
-  return s;
-}
-
-RuleSubject Nanoseconds(int64_t ns) {
-  RuleSubject s = Number(ns);
-  s.is_duration = true;
-  return s;
-}
-
-// A list or map: absent, or given with `size` elements.
-RuleSubject Items(std::optional<size_t> size) {
-  RuleSubject s;
-  s.value_class = RuleSubject::Class::kCollection;
-  s.size = size.value_or(0);
-  s.empty = !size.has_value();
-  return s;
-}
+using test::Items;
+using test::Nanoseconds;
+using test::Number;
+using test::Text;
 
 RuleSubject ReferenceTo(RuleSubject referenced) {
   referenced.present_reference = true;

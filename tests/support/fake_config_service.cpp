@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "client/call_error.h"
+
 namespace loom::test {
 namespace {
 
@@ -29,8 +31,12 @@ Expected<std::vector<ConfigurationListItem>> FakeConfigService::ConfigurationLis
   return NotScripted("ConfigurationList");
 }
 
-Expected<std::string> FakeConfigService::ConfigurationGet(const std::string&, const std::string&) {
-  return NotScripted("ConfigurationGet");
+Expected<std::string> FakeConfigService::ConfigurationGet(const std::string& kind, const std::string& id) {
+  const std::string key = kind + "/" + id;
+  state_->fetched.push_back(key);
+  auto it = state_->stored.find(key);
+  if (it == state_->stored.end()) return Unexpected(CallError(kNotFoundCode, "no configuration " + key));
+  return it->second;
 }
 
 Expected<ConfigurationResult> FakeConfigService::ConfigurationApply(std::string_view data) {

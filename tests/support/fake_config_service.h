@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct FakeConfigState {
   /// Answers to ConfigurationApply, used up front to back; once they run
   /// out, every document is accepted.
   std::deque<Expected<ConfigurationResult>> apply_answers;
+  /// What ConfigurationGet answers, by "Kind/ID": the stored text, or an
+  /// error. An ID missing here is answered NotFound, as the platform does.
+  std::map<std::string, Expected<std::string>> stored;
   /// When set, opening fails with this error instead of handing out a service.
   std::optional<Error> open_error;
   /// Runs when the command opens the service, before the service exists:
@@ -31,13 +35,16 @@ struct FakeConfigState {
 
   /// The details of every open, in order.
   std::vector<Details> opened;
+  /// The "Kind/ID" of every ConfigurationGet call, in order.
+  std::vector<std::string> fetched;
   /// The bytes of every ConfigurationApply call, in order, refused ones included.
   std::vector<std::string> applied;
 };
 
 /// A ConfigService that records documents instead of sending them. Only
-/// ConfigurationApply is scripted; the other operations fail with a message
-/// naming themselves, so a test that reaches one unexpectedly says so.
+/// ConfigurationApply and ConfigurationGet are scripted; the other operations
+/// fail with a message naming themselves, so a test that reaches one
+/// unexpectedly says so.
 class FakeConfigService final : public ConfigService {
  public:
   /// A service recording into `state`.
@@ -52,7 +59,7 @@ class FakeConfigService final : public ConfigService {
   /// Fails: not scripted.
   Expected<std::vector<ConfigurationListItem>> ConfigurationList(const std::string& kind,
                                                                  const std::string& charge_id) override;
-  /// Fails: not scripted.
+  /// Records the request and answers from `stored`.
   Expected<std::string> ConfigurationGet(const std::string& kind, const std::string& id) override;
   /// Records `data` and returns the next scripted answer.
   Expected<ConfigurationResult> ConfigurationApply(std::string_view data) override;

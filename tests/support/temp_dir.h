@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,5 +28,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// The names of the entries of `dir`, in byte order.
+std::set<std::string> Listing(const std::filesystem::path& dir);
+
+/// The permission bits of the entry at `path` itself (a link is not
+/// followed); the calling test fails when there is no such entry.
+mode_t ModeOf(const std::filesystem::path& path);
 
 }  // namespace loom::test

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_listener.h"
 #include "support/process.h"
 
 namespace loom::test {
@@ -101,33 +102,22 @@ class HttpsTestServer {
   };
 
   HttpsTestServer(const TestCertificates& certificates) {
-    // A client that hangs up early must not end the test process.
-    signal(SIGPIPE, SIG_IGN);
     ctx_ = SSL_CTX_new(TLS_server_method());
     if (ctx_ == nullptr || SSL_CTX_use_certificate_chain_file(ctx_, certificates.server_cert.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx_, certificates.server_key.c_str(), SSL_FILETYPE_PEM) != 1) {
       throw std::runtime_error("cannot load the server certificate");
     }
-    listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listen_fd_, 16) != 0 ||
-        getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { AcceptLoop(); });
+    listener_.Start([this](int fd) {
+      // A client that stalls must not keep the server from stopping.
+      timeval timeout{10, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+      Handle(fd);
+    });
   }
 
   ~HttpsTestServer() {
-    stopping_ = true;
-    shutdown(listen_fd_, SHUT_RDWR);
-    thread_.join();
-    close(listen_fd_);
+    listener_.Stop();
     SSL_CTX_free(ctx_);
   }
 
@@ -141,8 +131,8 @@ class HttpsTestServer {
   }
 
   /// "https://127.0.0.1:" and the port.
-  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_); }
-  int port() const { return port_; }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port()); }
+  int port() const { return listener_.port(); }
 
   /// The paths requested so far, in order.
   std::vector<std::string> Requests() const {
@@ -151,22 +141,6 @@ class HttpsTestServer {
   }
 
  private:
-  void AcceptLoop() {
-    while (!stopping_) {
-      int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (stopping_ || errno == EINVAL || errno == EBADF) return;
-        continue;
-      }
-      // A client that stalls must not keep the server from stopping.
-      timeval timeout{10, 0};
-      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-      Handle(fd);
-      close(fd);
-    }
-  }
-
   void Handle(int fd) {
     SSL* ssl = SSL_new(ctx_);
     SSL_set_fd(ssl, fd);
@@ -208,13 +182,10 @@ class HttpsTestServer {
   }
 
   SSL_CTX* ctx_ = nullptr;
-  int listen_fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::vector<std::string> requests_;
+  LoopbackListener listener_;
 };
 
 }  // namespace loom::test

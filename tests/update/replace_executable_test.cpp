@@ -23,12 +23,6 @@ class ReplaceExecutableTest : public ::testing::Test {
     fs::permissions(exe_, fs::perms(0755));
   }
 
-  mode_t Mode(const fs::path& path) const {
-    struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
-  }
-
   test::TempDir dir_;
   fs::path exe_;
   fs::path new_path_ = dir_.path() / ".loom.new";
@@ -44,7 +38,7 @@ TEST_F(ReplaceExecutableTest, InstallsTheNewBytesExecutableAndCleansUp) {
 
   ASSERT_TRUE(replaced) << replaced.error().message;
   EXPECT_EQ(dir_.Read("loom"), std::string("new\0program", 11));
-  EXPECT_EQ(Mode(exe_), 0755u);
+  EXPECT_EQ(test::ModeOf(exe_), 0755u);
   EXPECT_FALSE(fs::exists(new_path_));
   EXPECT_FALSE(fs::exists(old_path_));
 }
@@ -68,9 +62,9 @@ TEST_F(ReplaceExecutableTest, NeverWritesThroughWhatIsLeftUnderTheNewName) {
     Expected<void> replaced = ReplaceExecutable(exe_, "new program");
     ASSERT_TRUE(replaced) << c.what << ": " << replaced.error().message;
     EXPECT_EQ(dir_.Read("loom"), "new program") << c.what;
-    EXPECT_EQ(Mode(exe_), 0755u);
+    EXPECT_EQ(test::ModeOf(exe_), 0755u);
     EXPECT_EQ(dir_.Read("victim"), "someone else's file") << c.what;
-    EXPECT_EQ(Mode(victim), 0600u) << c.what;
+    EXPECT_EQ(test::ModeOf(victim), 0600u) << c.what;
     EXPECT_FALSE(fs::exists(dir_.path() / "nothing")) << c.what;
     EXPECT_FALSE(fs::exists(fs::symlink_status(new_path_))) << c.what;
   }
@@ -117,7 +111,7 @@ TEST_F(ReplaceExecutableTest, PutsTheOldExecutableBackWhenTheNewOneCannotBeMoved
   EXPECT_EQ(replaced.error().message, "rename refused #2");
   EXPECT_EQ(calls, (std::vector<std::string>{"loom -> .loom.old", ".loom.new -> loom", ".loom.old -> loom"}));
   EXPECT_EQ(dir_.Read("loom"), "old program");
-  EXPECT_EQ(Mode(exe_), 0755u);
+  EXPECT_EQ(test::ModeOf(exe_), 0755u);
   EXPECT_FALSE(fs::exists(old_path_));
   EXPECT_FALSE(fs::exists(new_path_));
 }

@@ -14,18 +14,8 @@ namespace loom {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-mode_t ModeOf(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0);
-  return st.st_mode & 07777;
-}
+using test::Listing;
+using test::ModeOf;
 
 TEST(ReplaceFile, WritesExactlyTheBytesAndModeGiven) {
   test::TempDir dir;

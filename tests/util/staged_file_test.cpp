@@ -13,12 +13,7 @@ namespace loom {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
+using test::Listing;
 
 // The new file is named after its destination where that fits, and by a
 // short name where it does not; either way it is removed unless kept.

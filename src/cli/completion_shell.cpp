@@ -1,0 +1,90 @@
+#include "cli/completion_shell.h"
+
+#include <string_view>
+
+namespace loom {
+namespace {
+
+// Each helper leaves its answer in a variable rather than printing it, so that
+// completing starts no subshell for it.
+constexpr std::string_view kSubcommandsFunction = R"SCRIPT(# The subcommands of command path $1.
+__@NAME@_subcommands() {
+  __@NAME@_reply=''
+  case "$1" in
+@SUBCOMMANDS@  esac
+}
+)SCRIPT";
+
+constexpr std::string_view kFlagValueFunction =
+    R"SCRIPT(# What flag $2 of command path $1 takes: file, dir, text, or nothing.
+__@NAME@_flag_value() {
+  __@NAME@_reply=''
+  case "$1" in
+@VALUES@  esac
+}
+)SCRIPT";
+
+// A word naming a subcommand extends the command path until the first
+// positional argument; "--" ends the flags, after which nothing is offered.
+constexpr std::string_view kWordWalk = R"SCRIPT(    word="${words[i]}"
+    if (( skip )); then skip=0; continue; fi
+    case "$word" in
+      --) ended=1; break ;;
+      -?*)
+        __@NAME@_flag_value "$cmdpath" "$word"
+        if [[ "$word" != *=* && -n "$__@NAME@_reply" ]]; then skip=1; fi ;;
+      *)
+        __@NAME@_subcommands "$cmdpath"
+        if (( ! positional )) && [[ " $__@NAME@_reply " == *" $word "* ]]; then
+          cmdpath="${cmdpath:+$cmdpath }$word"
+        else
+          positional=1
+        fi ;;
+    esac
+  done
+)SCRIPT";
+
+std::string ValueBranch(const std::string& name, const CompletionNode& node) {
+  std::string out = "    " + ShellQuote(node.path) + ")\n      case \"$2\" in\n";
+  for (const CompletionFlag& flag : node.flags) {
+    if (flag.value == FlagValueKind::kNone) continue;
+    std::string pattern = "--" + flag.name;
+    if (flag.shorthand != 0) pattern += std::string{'|', '-', flag.shorthand};
+    out += "        " + pattern + ") __" + name + "_reply=" + ValueKindWord(flag.value) + " ;;\n";
+  }
+  return out + "      esac ;;\n";
+}
+
+}  // namespace
+
+std::string ShellCommandNames(const std::vector<const Command*>& commands) {
+  std::string out;
+  for (const Command* command : commands) {
+    if (!out.empty()) out += ' ';
+    out += command->name;
+  }
+  return out;
+}
+
+std::string ShellReplyBranch(const std::string& name, const std::string& key, const std::string& value) {
+  return "    " + ShellQuote(key) + ") __" + name + "_reply=" + ShellQuote(value) + " ;;\n";
+}
+
+std::string ShellSubcommandsFunction(const std::string& name, const std::vector<CompletionNode>& nodes) {
+  std::string branches;
+  for (const CompletionNode& node : nodes) {
+    if (!node.subcommands.empty())
+      branches += ShellReplyBranch(name, node.path, ShellCommandNames(node.subcommands));
+  }
+  return FillTemplate(kSubcommandsFunction, {{"NAME", name}, {"SUBCOMMANDS", branches}});
+}
+
+std::string ShellFlagValueFunction(const std::string& name, const std::vector<CompletionNode>& nodes) {
+  std::string branches;
+  for (const CompletionNode& node : nodes) branches += ValueBranch(name, node);
+  return FillTemplate(kFlagValueFunction, {{"NAME", name}, {"VALUES", branches}});
+}
+
+std::string ShellWordWalk(const std::string& name) { return FillTemplate(kWordWalk, {{"NAME", name}}); }
+
+}  // namespace loom

@@ -1,0 +1,31 @@
+#pragma once
+
+// The parts of the bash and zsh completion scripts that are the same shell
+// code: both find the command path and a pending flag value by walking the
+// words before the cursor, and both ask the same two helper functions.
+
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/completion_model.h"
+
+namespace loom {
+
+/// The names of `commands`, joined by spaces.
+std::string ShellCommandNames(const std::vector<const Command*>& commands);
+
+/// One case branch of a helper: `    'key') __<name>_reply='value' ;;`.
+std::string ShellReplyBranch(const std::string& name, const std::string& key, const std::string& value);
+
+/// The function `__<name>_subcommands`, which replies with the subcommands of a command path.
+std::string ShellSubcommandsFunction(const std::string& name, const std::vector<CompletionNode>& nodes);
+
+/// The function `__<name>_flag_value`, which replies with what a flag of a command path takes.
+std::string ShellFlagValueFunction(const std::string& name, const std::vector<CompletionNode>& nodes);
+
+/// The body of the loop over the words before the cursor (each in `$word`):
+/// it sets `cmdpath`, `positional`, `ended` and `skip` (a flag waiting for its value).
+std::string ShellWordWalk(const std::string& name);
+
+}  // namespace loom

@@ -1,0 +1,66 @@
+#include "cmd/compare_files.h"
+
+#include <optional>
+
+#include "client/stored_configuration.h"
+#include "cmd/invocation_details.h"
+#include "cmd/status_lines.h"
+#include "configuration/object/config_info.h"
+#include "util/file_io.h"
+#include "util/sha256.h"
+
+namespace loom {
+namespace {
+
+Error CompareError(const std::string& path, const std::string& reason, int code = -1) {
+  return Error("failed to compare file: " + path + " error: " + reason, code);
+}
+
+}  // namespace
+
+Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const ValidatedFiles& validated, const ConfigServiceOpener& open_service,
+                                     const ComparedFile& on_compared) {
+  std::ostream& out = run.Out();
+  out << status::kComparing;
+  run.Flush();
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(InvocationDetails()));
+  bool differs = false;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    if (validated.project_paths.count(path) != 0) {
+      out << status::kSkipProjectApply << path << '\n';
+      continue;
+    }
+    Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
+    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+    // What is compared must be what was validated, as for apply.
+    if (Sha256Hex(*bytes) != validated.digests[i]) {
+      return Unexpected(CompareError(path, "file changed after it was validated"));
+    }
+    Expected<ConfigInfo> info = GetInfo(*bytes);
+    if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
+    const std::string item = info->Kind + "/" + info->MetaData.Name;
+    run.Flush();
+    Expected<std::optional<std::string>> stored =
+        FindStoredConfiguration(*service, info->Kind, info->MetaData.Name);
+    if (!stored) return Unexpected(CompareError(path, stored.error().message, stored.error().code));
+    std::optional<std::string_view> stored_text;
+    if (*stored) stored_text = **stored;
+    Expected<StoredComparison> comparison = CompareWithStored(stored_text, *bytes);
+    if (!comparison) return Unexpected(CompareError(path, item + ": " + comparison.error().message));
+
+    if (!comparison->stored) {
+      out << status::kWouldCreate << path << '\n';
+    } else if (comparison->Differs()) {
+      out << status::kWouldUpdate << path << '\n';
+    } else {
+      out << status::kUnchanged << path << '\n';
+    }
+    differs = differs || comparison->Differs();
+    TRY(on_compared(path, item, *comparison));
+  }
+  return differs;
+}
+
+}  // namespace loom

@@ -1,0 +1,47 @@
+#include "cmd/diff.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/output.h"
+#include "client/grpc_config_service.h"
+#include "cmd/commands.h"
+#include "cmd/compare_files.h"
+#include "cmd/file_selection.h"
+#include "cmd/flags.h"
+#include "cmd/validate_files.h"
+#include "util/unified_diff.h"
+
+namespace loom {
+namespace {
+
+// The documents are checked as apply checks them.
+constexpr const char* kDiffVersion = "v1";
+// After the stored item's name when the project holds none: the diff is all additions.
+constexpr const char* kNotStoredSuffix = " (not stored)";
+
+}  // namespace
+
+Expected<void> RunDiff(CommandRun& run) { return DiffSelectedFiles(run, &OpenConfigService); }
+
+Expected<void> DiffSelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service) {
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
+  ValidatedFiles validated;
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, kDiffVersion, &validated));
+  if (!all_valid) return Unexpected("no configs have been compared due to validation errors");
+
+  const DiffStyle style{.colour = console::UseColour(1)};
+  std::ostream& diffs = run.Stdout();
+  TRY_ASSIGN(bool differs, CompareValidatedFiles(
+                               run, paths, validated, open_service,
+                               [&](const std::string& path, const std::string& item,
+                                   const StoredComparison& comparison) -> Expected<void> {
+                                 const std::string from = comparison.stored ? item : item + kNotStoredSuffix;
+                                 diffs << UnifiedDiff(comparison.before, comparison.after, from, path, style);
+                                 return Ok();
+                               }));
+  if (differs) run.SetExitStatus(kDiffersStatus);
+  return Ok();
+}
+
+}  // namespace loom

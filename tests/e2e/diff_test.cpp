@@ -1,0 +1,231 @@
+// `loom diff` and `loom apply --dry-run` run as a user would, against
+// loom-emulator on a free loopback port.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "json/base64.h"
+#include "online_fixture.h"
+
+namespace loom::test {
+namespace {
+
+const std::string kOk = "\t\u2705  OK\t";
+const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
+const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
+const std::string kCreate = "\t\u2795  would create\t";
+const std::string kUpdate = "\t\U0001F504  would update\t";
+const std::string kUnchanged = "\t\u2705  unchanged\t";
+
+// Secret values that nothing else contains: any of them found in loom's
+// output or files is a leak.
+const std::string kStoredSecret = "LEAK-stored-private-7c1e";
+const std::string kNewSecret = "LEAK-new-private-0a9d";
+const std::string kPublicSecret = "LEAK-public-5b2f";
+
+std::string BraintreePayload(const std::string& private_key, const std::string& environment) {
+  return Base64Encode(R"({"publicKey":")" + kPublicSecret + R"(","privateKey":")" + private_key +
+                      R"(","merchantID":"m-1","currency":"EUR","environment":")" + environment + R"("})");
+}
+
+// A braintree connector named "cards", compact as the platform stores it.
+std::string StoredConnector(const std::string& private_key, const std::string& environment = "sandbox") {
+  return R"({"kind":"Connector","metadata":{"name":"cards","description":"EU cards"},"specVersion":"v1",)"
+         R"("selector":{"priority":50},"spec":{"library":"braintree","configuration":")" +
+         BraintreePayload(private_key, environment) + R"("}})";
+}
+
+// The same connector as a person writes it, keys in another order.
+std::string LocalConnector(const std::string& private_key, const std::string& environment = "sandbox") {
+  return "{\n  \"kind\": \"Connector\",\n  \"specVersion\": \"v1\",\n"
+         "  \"metadata\": {\"description\": \"EU cards\", \"name\": \"cards\"},\n"
+         "  \"selector\": {\"priority\": 50},\n"
+         "  \"spec\": {\"configuration\": \"" +
+         BraintreePayload(private_key, environment) + "\", \"library\": \"braintree\"}\n}\n";
+}
+
+std::string Policy(const std::string& name, int attempts) {
+  return R"({"kind":"PolicyChargeExpiry","metadata":{"name":")" + name +
+         R"("},"specVersion":"v1","spec":{"timeout":60000000000,"attempts":)" + std::to_string(attempts) +
+         "}}";
+}
+
+const std::string kProjectDocument =
+    R"({"kind": "Project", "metadata": {"name": "my-project"}, "specVersion": "v1", "spec": {}})";
+
+StoredConfiguration Stored(const std::string& kind, const std::string& id, const std::string& document) {
+  return {.Kind = kind, .ID = id, .Description = "", .Disabled = false, .Document = document};
+}
+
+class DiffTest : public OnlineTest {
+ protected:
+  std::string Write(const std::string& name, const std::string& content) {
+    return docs_.Write(name, content).string();
+  }
+
+  // Fails the test when a secret is in `text`.
+  static void ExpectNoSecret(const std::string& text, const std::string& where) {
+    for (const std::string& secret : {kStoredSecret, kNewSecret, kPublicSecret}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << where;
+    }
+  }
+
+  // Fails the test when a file loom could have written holds a secret.
+  void ExpectNoSecretInFiles() const {
+    for (const TempDir* dir : {&work_, &home_}) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(dir->path())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        ExpectNoSecret(content.str(), entry.path().string());
+      }
+    }
+  }
+
+  TempDir docs_;
+};
+
+TEST_F(DiffTest, ChangedCredentialsShowWhichFieldsChangeAndNoSecret) {
+  StartEmulator({Stored("Connector", "cards", StoredConnector(kStoredSecret))});
+  const std::string path = Write("cards.json", LocalConnector(kNewSecret, "production"));
+  // Redirected into a file of the working directory, as a CI job keeps it.
+  ProcessResult result = Loom({"diff", "-f", path});
+  work_.Write("diff.patch", result.out);
+  EXPECT_EQ(result.out, "--- Connector/cards\n+++ " + path +
+                            "\n"
+                            "@@ -18,11 +18,11 @@\n"
+                            "     \"library\": \"braintree\",\n"
+                            "     \"configuration\": {\n"
+                            "       \"publicKey\": \"(secret: unchanged)\",\n"
+                            "-      \"privateKey\": \"(secret)\",\n"
+                            "+      \"privateKey\": \"(secret: changed)\",\n"
+                            "       \"merchantID\": \"m-1\",\n"
+                            "       \"merchantAccountID\": \"\",\n"
+                            "       \"currency\": \"EUR\",\n"
+                            "-      \"environment\": \"sandbox\"\n"
+                            "+      \"environment\": \"production\"\n"
+                            "     }\n"
+                            "   }\n"
+                            " }\n");
+  EXPECT_EQ(result.err,
+            "Validating:\n" + kOk + path + "\nComparing with stored configs:\n" + kUpdate + path + "\n");
+  EXPECT_EQ(result.status, 1);
+  ExpectNoSecret(result.out, "standard output");
+  ExpectNoSecret(result.err, "standard error");
+  ExpectNoSecretInFiles();
+}
+
+TEST_F(DiffTest, ExitStatusTellsWhetherAnythingDiffers) {
+  const struct {
+    const char* name;
+    std::vector<StoredConfiguration> stored;
+    std::string document;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"same meaning, other layout",
+       {Stored("Connector", "cards", StoredConnector(kStoredSecret))},
+       LocalConnector(kStoredSecret),
+       0,
+       kUnchanged},
+      {"only a secret changes",
+       {Stored("Connector", "cards", StoredConnector(kStoredSecret))},
+       LocalConnector(kNewSecret),
+       1,
+       kUpdate},
+      {"not stored", {}, LocalConnector(kNewSecret), 1, kCreate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartEmulator(c.stored);
+    const std::string path = Write("cards.json", c.document);
+    ProcessResult result = Loom({"diff", "-f", path});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err,
+              "Validating:\n" + kOk + path + "\nComparing with stored configs:\n" + c.line + path + "\n");
+    EXPECT_EQ(result.out.empty(), c.status == 0) << result.out;
+    ExpectNoSecret(result.out, "standard output");
+  }
+}
+
+TEST_F(DiffTest, ADocumentNotStoredShowsAsAllAdded) {
+  StartEmulator();
+  const std::string path = Write("cards.json", LocalConnector(kNewSecret));
+  ProcessResult result = Loom({"diff", "-f", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.rfind("--- Connector/cards (not stored)\n+++ " + path + "\n@@ -0,0 +1,28 @@\n+{\n", 0),
+            0u)
+      << result.out;
+  EXPECT_NE(result.out.find("\n+      \"publicKey\": \"(secret: changed)\",\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\n+      \"privateKey\": \"(secret: changed)\",\n"), std::string::npos);
+  ExpectNoSecret(result.out, "standard output");
+}
+
+TEST_F(DiffTest, CredentialsThatDoNotDecodeAreNeverShown) {
+  // The stored payload is cut short, so it decodes no record; it still holds a secret.
+  std::string stored = StoredConnector(kStoredSecret);
+  const std::string payload = BraintreePayload(kStoredSecret, "sandbox");
+  const std::string cut = Base64Encode(R"({"privateKey":")" + kStoredSecret + R"(")");
+  stored.replace(stored.find(payload), payload.size(), cut);
+  StartEmulator({Stored("Connector", "cards", stored)});
+  const std::string path = Write("cards.json", LocalConnector(kNewSecret));
+  ProcessResult result = Loom({"diff", "-f", path});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("\n-    \"configuration\": \"(credentials)\"\n+    \"configuration\": "
+                            "\"(credentials: changed)\"\n"),
+            std::string::npos)
+      << result.out;
+  ExpectNoSecret(result.out, "standard output");
+  ExpectNoSecret(result.err, "standard error");
+}
+
+TEST_F(DiffTest, ErrorsEndWithStatus255) {
+  StartEmulator();
+  const std::string bad = Write("bad.json", Policy("Bad", 2));
+  ProcessResult invalid = Loom({"diff", "-f", bad});
+  EXPECT_EQ(invalid.status, 255);
+  EXPECT_EQ(invalid.out, "");
+  EXPECT_EQ(invalid.err, "Validating:\n\t\u274C  FAIL\t" + bad +
+                             "\n\t\tDefinition.MetaData.Name - Name must be a lowercase string\n"
+                             "Error: no configs have been compared due to validation errors\n");
+
+  const std::string good = Write("good.json", Policy("good", 2));
+  host_ = ClosedHost();
+  ProcessResult unreachable = Loom({"diff", "-f", good});
+  EXPECT_EQ(unreachable.status, 255);
+  EXPECT_EQ(unreachable.out, "");
+  EXPECT_EQ(unreachable.err.rfind("Validating:\n" + kOk + good +
+                                      "\nComparing with stored configs:\nError: failed to compare file: " +
+                                      good + " error: rpc error: code = Unavailable desc = ",
+                                  0),
+            0u)
+      << unreachable.err;
+}
+
+TEST_F(DiffTest, ADryRunReportsAndAppliesNothing) {
+  StartEmulator({Stored("PolicyChargeExpiry", "same", Policy("same", 2)),
+                 Stored("Connector", "cards", StoredConnector(kStoredSecret))});
+  const std::string cards = Write("a-cards.json", LocalConnector(kNewSecret));
+  const std::string project = Write("b-project.json", kProjectDocument);
+  const std::string added = Write("c-added.json", Policy("added", 2));
+  const std::string same = Write("d-same.json", Policy("same", 2));
+  ProcessResult result = Loom({"apply", "--dry-run", "-d", docs_.path().string()});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Validating:\n" + kOk + cards + "\n" + kSkipFirst + project + "\n" + kOk + added +
+                            "\n" + kOk + same + "\nComparing with stored configs:\n" + kUpdate + cards +
+                            "\n" + kSkipSecond + project + "\n" + kCreate + added + "\n" + kUnchanged + same +
+                            "\n");
+  auto stored = Service()->ConfigurationGet("Connector", "cards");
+  ASSERT_TRUE(stored) << stored.error().message;
+  EXPECT_EQ(*stored, StoredConnector(kStoredSecret));
+  auto listed = Service()->ConfigurationList("", "");
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->size(), 2u);
+  ExpectNoSecret(result.err, "standard error");
+}
+
+}  // namespace
+}  // namespace loom::test
