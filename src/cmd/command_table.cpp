@@ -136,7 +136,7 @@ std::vector<Command> LoomCommands() {
                  RecursiveFlag(),
                  ConfigVersionFlag(),
                  {"output", 0, &flags::outputFormat, "text",
-                  "report format: text, or json, junit or sarif on standard output"},
+                  "report format: text, or json, junit, github or sarif on standard output"},
                  {"fail-invalid", 0, &flags::failInvalid, "false", "fails when any config is invalid"}},
        .run = RunValidate},
       {.name = "verify",

@@ -1,5 +1,6 @@
 #include "cmd/report_format.h"
 
+#include "cmd/report_github.h"
 #include "cmd/report_json.h"
 #include "cmd/report_junit.h"
 #include "cmd/report_sarif.h"
@@ -9,7 +10,8 @@ namespace loom {
 
 Expected<ReportFormat> ParseReportFormat(std::string_view name) {
   constexpr ReportFormat kFormats[] = {ReportFormat::kText, ReportFormat::kJson, ReportFormat::kJunit,
-                                       ReportFormat::kSarif};
+                                       ReportFormat::kGithub, ReportFormat::kSarif};
+  static_assert(std::size(kFormats) == std::size(kReportFormatNames));
   std::string accepted;
   for (size_t i = 0; i < std::size(kReportFormatNames); ++i) {
     if (name == kReportFormatNames[i]) return kFormats[i];
@@ -18,19 +20,21 @@ Expected<ReportFormat> ParseReportFormat(std::string_view name) {
   return Unexpected("unknown output format \"" + VisibleText(name) + "\": use one of " + accepted);
 }
 
-std::string RenderReport(ReportFormat format, const std::vector<FileReport>& files,
-                         std::string_view working_dir) {
+std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& out,
+                                               std::string_view working_dir) {
   switch (format) {
     case ReportFormat::kJson:
-      return JsonReport(files);
+      return std::make_unique<JsonReportWriter>(out);
     case ReportFormat::kJunit:
-      return JunitReport(files);
+      return std::make_unique<JunitReportWriter>(out);
+    case ReportFormat::kGithub:
+      return std::make_unique<GithubReportWriter>(out, working_dir);
     case ReportFormat::kSarif:
-      return SarifReport(files, working_dir);
+      return std::make_unique<SarifReportWriter>(out, working_dir);
     case ReportFormat::kText:
       break;
   }
-  return {};
+  return nullptr;
 }
 
 }  // namespace loom

@@ -1,7 +1,5 @@
 #include "cmd/report_json.h"
 
-#include "json/writer.h"
-
 namespace loom {
 namespace {
 
@@ -13,62 +11,78 @@ std::string_view StatusName(FileOutcome outcome) {
       return "fail";
     case FileOutcome::kSkipped:
       return "skipped";
+    case FileOutcome::kError:
+      return "error";
   }
   return "";
 }
 
+void OptionalString(JsonWriter& w, std::string_view key, const std::optional<std::string>& value) {
+  w.Key(key);
+  value ? w.String(*value) : w.Null();
+}
+
 }  // namespace
 
-std::string JsonReport(const std::vector<FileReport>& files) {
-  JsonWriter w("  ");
-  size_t counts[3] = {0, 0, 0};
-  size_t findings = 0;
-  w.BeginObject();
-  w.Key("files");
-  w.BeginArray();
-  for (const FileReport& file : files) {
-    ++counts[static_cast<size_t>(file.outcome)];
-    findings += file.findings.size();
-    w.BeginObject();
-    w.Key("path");
-    w.String(file.path);
-    w.Key("status");
-    w.String(StatusName(file.outcome));
-    w.Key("findings");
-    w.BeginArray();
-    for (const Finding& finding : file.findings) {
-      w.BeginObject();
-      w.Key("location");
-      w.String(finding.location);
-      w.Key("message");
-      w.String(finding.message);
-      w.Key("line");
-      finding.position ? w.Int(static_cast<int64_t>(finding.position->line)) : w.Null();
-      w.Key("column");
-      finding.position ? w.Int(static_cast<int64_t>(finding.position->column)) : w.Null();
-      w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
+void JsonReportWriter::Start() {
+  w_.BeginObject();
+  w_.Key("files");
+  w_.BeginArray();
+  out_ << w_.Take();
+}
+
+void JsonReportWriter::Add(const FileReport& file) {
+  ++counts_[static_cast<size_t>(file.outcome)];
+  findings_ += file.findings.size();
+  w_.BeginObject();
+  w_.Key("path");
+  w_.String(file.path);
+  w_.Key("status");
+  w_.String(StatusName(file.outcome));
+  OptionalString(w_, "kind", file.kind);
+  OptionalString(w_, "name", file.name);
+  if (file.outcome == FileOutcome::kError) {
+    w_.Key("error");
+    w_.String(file.error);
   }
-  w.EndArray();
-  w.Key("summary");
-  w.BeginObject();
-  w.Key("files");
-  w.Int(static_cast<int64_t>(files.size()));
-  w.Key("ok");
-  w.Int(static_cast<int64_t>(counts[static_cast<size_t>(FileOutcome::kValid)]));
-  w.Key("fail");
-  w.Int(static_cast<int64_t>(counts[static_cast<size_t>(FileOutcome::kInvalid)]));
-  w.Key("skipped");
-  w.Int(static_cast<int64_t>(counts[static_cast<size_t>(FileOutcome::kSkipped)]));
-  w.Key("findings");
-  w.Int(static_cast<int64_t>(findings));
-  w.EndObject();
-  w.EndObject();
-  std::string out = w.Take();
-  out += '\n';
-  return out;
+  w_.Key("findings");
+  w_.BeginArray();
+  for (const Finding& finding : file.findings) {
+    w_.BeginObject();
+    w_.Key("location");
+    w_.String(finding.location);
+    w_.Key("message");
+    w_.String(finding.message);
+    w_.Key("line");
+    finding.position ? w_.Int(static_cast<int64_t>(finding.position->line)) : w_.Null();
+    w_.Key("column");
+    finding.position ? w_.Int(static_cast<int64_t>(finding.position->column)) : w_.Null();
+    w_.EndObject();
+  }
+  w_.EndArray();
+  w_.EndObject();
+  out_ << w_.Take();
+}
+
+void JsonReportWriter::Finish() {
+  w_.EndArray();
+  w_.Key("summary");
+  w_.BeginObject();
+  w_.Key("files");
+  w_.Int(static_cast<int64_t>(counts_[0] + counts_[1] + counts_[2] + counts_[3]));
+  const std::pair<std::string_view, FileOutcome> counted[] = {{"ok", FileOutcome::kValid},
+                                                              {"fail", FileOutcome::kInvalid},
+                                                              {"skipped", FileOutcome::kSkipped},
+                                                              {"error", FileOutcome::kError}};
+  for (const auto& [key, outcome] : counted) {
+    w_.Key(key);
+    w_.Int(static_cast<int64_t>(counts_[static_cast<size_t>(outcome)]));
+  }
+  w_.Key("findings");
+  w_.Int(static_cast<int64_t>(findings_));
+  w_.EndObject();
+  w_.EndObject();
+  out_ << w_.Take() << '\n';
 }
 
 }  // namespace loom

@@ -71,36 +71,40 @@ std::string XmlEscape(std::string_view text) {
   return out;
 }
 
-std::string JunitReport(const std::vector<FileReport>& files) {
-  size_t failures = 0, skipped = 0;
-  std::string cases;
-  for (const FileReport& file : files) {
-    cases += "    <testcase" + Attribute("name", file.path) + Attribute("classname", "loom.validate") +
-             Attribute("file", file.path);
-    if (file.outcome == FileOutcome::kValid) {
-      cases += "/>\n";
-      continue;
-    }
-    cases += ">\n";
-    if (file.outcome == FileOutcome::kSkipped) {
-      ++skipped;
-      cases += "      <skipped" + Attribute("message", "project document") + "/>\n";
-    } else {
-      ++failures;
-      const size_t n = file.findings.size();
-      std::string body;
-      for (const Finding& finding : file.findings) body += FindingLine(file.path, finding);
-      cases += "      <failure" + Attribute("message", Count(n) + (n == 1 ? " problem" : " problems")) +
-               Attribute("type", "validation") + ">" + XmlEscape(body) + "</failure>\n";
-    }
-    cases += "    </testcase>\n";
-  }
-  const std::string totals = Attribute("tests", Count(files.size())) +
-                             Attribute("failures", Count(failures)) + Attribute("errors", "0") +
-                             Attribute("skipped", Count(skipped));
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + Attribute("name", "loom validate") +
-         totals + ">\n  <testsuite" + Attribute("name", "loom validate") + totals + ">\n" + cases +
-         "  </testsuite>\n</testsuites>\n";
+void JunitReportWriter::Start() {
+  out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" << Attribute("name", "loom validate")
+       << ">\n";
 }
+
+void JunitReportWriter::Add(const FileReport& file) {
+  const bool failed = file.outcome == FileOutcome::kInvalid;
+  const bool error = file.outcome == FileOutcome::kError;
+  const bool skipped = file.outcome == FileOutcome::kSkipped;
+  out_ << "  <testsuite" << Attribute("name", file.path) << Attribute("tests", "1")
+       << Attribute("failures", failed ? "1" : "0") << Attribute("errors", error ? "1" : "0")
+       << Attribute("skipped", skipped ? "1" : "0") << ">\n";
+  out_ << "    <testcase" << Attribute("name", file.path) << Attribute("classname", "loom.validate")
+       << Attribute("file", file.path);
+  if (file.outcome == FileOutcome::kValid) {
+    out_ << "/>\n  </testsuite>\n";
+    return;
+  }
+  out_ << ">\n";
+  if (skipped) {
+    out_ << "      <skipped" << Attribute("message", "project document") << "/>\n";
+  } else if (error) {
+    out_ << "      <error" << Attribute("message", file.error) << Attribute("type", "read") << ">"
+         << XmlEscape(file.error) << "</error>\n";
+  } else {
+    const size_t n = file.findings.size();
+    std::string body;
+    for (const Finding& finding : file.findings) body += FindingLine(file.path, finding);
+    out_ << "      <failure" << Attribute("message", Count(n) + (n == 1 ? " problem" : " problems"))
+         << Attribute("type", "validation") << ">" << XmlEscape(body) << "</failure>\n";
+  }
+  out_ << "    </testcase>\n  </testsuite>\n";
+}
+
+void JunitReportWriter::Finish() { out_ << "</testsuites>\n"; }
 
 }  // namespace loom

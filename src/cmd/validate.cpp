@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,15 @@ Expected<void> RunValidate(CommandRun& run) {
   // A misspelt format is refused before any file is read.
   TRY_ASSIGN(ReportFormat format, ParseReportFormat(flags::outputFormat));
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
-  std::vector<FileReport> report;
+  std::unique_ptr<ReportWriter> report = MakeReportWriter(format, run.Stdout(), WorkingDirectory());
+  if (report) report->Start();
   // Invalid documents are reported on their FAIL lines; they do not fail the
-  // command unless a pipeline asks for that with --fail-invalid.
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, flags::configVersion, nullptr,
-                                                   format == ReportFormat::kText ? nullptr : &report));
-  if (format != ReportFormat::kText) run.Stdout() << RenderReport(format, report, WorkingDirectory());
-  if (flags::failInvalid && !all_valid) return Unexpected("validation found invalid documents");
+  // command unless a pipeline asks for that with --fail-invalid. A file that
+  // cannot be validated fails it, after the report has been completed.
+  Expected<bool> all_valid = ValidateSelectedFiles(run, paths, flags::configVersion, nullptr, report.get());
+  if (report) report->Finish();
+  TRY_ASSIGN(bool valid, std::move(all_valid));
+  if (flags::failInvalid && !valid) return Unexpected("validation found invalid documents");
   return Ok();
 }
 

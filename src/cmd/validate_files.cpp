@@ -39,7 +39,7 @@ std::vector<Finding> PlaceFindings(const JsonDocument& document, const Validatio
 
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const std::string& version, ValidatedFiles* validated,
-                                     std::vector<FileReport>* report) {
+                                     ReportWriter* report) {
   // A report for another program stands alone on standard output; the
   // status lines would only repeat it. A stream without a buffer drops them.
   std::ostream discarded(nullptr);
@@ -49,16 +49,41 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
   // for one that is read again to be sent.
   const ReadLimits& limits = validated == nullptr ? kDocumentOrPipe : kDocumentFile;
   bool all_valid = true;
+  // A report is completed whatever befalls a file, so that a pipeline sees
+  // every file's verdict; the first such error still fails the run.
+  std::optional<std::string> first_error;
+  auto file_error = [&](const std::string& path, std::string message) -> bool {
+    if (report == nullptr) {
+      first_error = std::move(message);
+      return false;
+    }
+    FileReport entry{path, FileOutcome::kError, {}, std::nullopt, std::nullopt, message};
+    report->Add(entry);
+    if (!first_error) first_error = std::move(message);
+    return true;
+  };
   for (const std::string& path : paths) {
     auto bytes = ReadWholeFile(path, limits);
-    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+    if (!bytes) {
+      if (!file_error(path, "failed to read file: " + path + " error: " + bytes.error().message)) break;
+      continue;
+    }
     // One parse serves the header read and the validation.
     JsonDocument document(*bytes, report == nullptr ? JsonPositions::kNone : JsonPositions::kRecord);
     auto info = GetInfo(document);
-    if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
+    if (!info) {
+      if (!file_error(path, "failed to get info from file: " + path + " error: " + info.error().message))
+        break;
+      continue;
+    }
+    auto known = [](const std::string& s) {
+      return s.empty() ? std::nullopt : std::optional<std::string>(s);
+    };
     if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
-      if (report != nullptr) report->push_back({path, FileOutcome::kSkipped, {}});
+      if (report != nullptr) {
+        report->Add({path, FileOutcome::kSkipped, {}, known(info->Kind), known(info->MetaData.Name), {}});
+      }
       if (validated != nullptr) {
         validated->project_paths.insert(path);
         validated->digests.emplace_back();
@@ -68,18 +93,24 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
     // Only a digest is kept, so that memory stays small however many files there are.
     if (validated != nullptr) validated->digests.push_back(Sha256Hex(*bytes));
     ValidationResult problems = Validate(document, version);
+    if (!problems.empty()) all_valid = false;
     if (report != nullptr) {
-      report->push_back({path, problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid,
-                         PlaceFindings(document, problems)});
+      report->Add({path,
+                   problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid,
+                   PlaceFindings(document, problems),
+                   known(info->Kind),
+                   known(info->MetaData.Name),
+                   {}});
+      continue;
     }
     if (problems.empty()) {
       out << status::kOk << path << '\n';
       continue;
     }
-    all_valid = false;
     out << status::kFail << path << '\n';
     for (const auto& [location, message] : problems) out << "\t\t" << location << " - " << message << '\n';
   }
+  if (first_error) return Unexpected(std::move(*first_error));
   return all_valid;
 }
 

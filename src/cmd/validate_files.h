@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command_run.h"
-#include "cmd/validation_report.h"
+#include "cmd/report_writer.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -27,9 +27,10 @@ struct ValidatedFiles {
 /// With `validated`, what a later pass needs is recorded there; the files
 /// are then to be read again, so pipes are refused. With `report`, nothing is
 /// printed: each file's verdict, with the place of each finding in the file,
-/// is appended there instead.
+/// goes to the report as soon as it is known, and a file that cannot be
+/// validated is reported and passed over, its error returned at the end.
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const std::string& version, ValidatedFiles* validated = nullptr,
-                                     std::vector<FileReport>* report = nullptr);
+                                     ReportWriter* report = nullptr);
 
 }  // namespace loom

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace loom {
 namespace {
 
@@ -22,11 +24,17 @@ TEST(PathUri, RelativeBelowTheWorkingDirectoryElseAFileUri) {
   for (const auto& c : cases) EXPECT_EQ(PathUri(c.path, c.working_dir), c.uri) << c.path;
 }
 
-// A finding with no place in the file still names the file, without a region.
-TEST(SarifReport, FindingWithoutAPlaceHasNoRegion) {
-  FileReport file{"a.json", FileOutcome::kInvalid, {{"config version", "version mismatch", std::nullopt}}};
-  std::string sarif = SarifReport({file}, "/work");
+// A finding with no place in the file still names the file, without a
+// region; each kind of check is its own rule.
+TEST(SarifReportWriter, FindingWithoutAPlaceHasNoRegion) {
+  std::ostringstream out;
+  SarifReportWriter writer(out, "/work");
+  writer.Start();
+  writer.Add({"a.json", FileOutcome::kInvalid, {{"config version", "version mismatch", std::nullopt}}});
+  writer.Finish();
+  const std::string sarif = out.str();
   EXPECT_NE(sarif.find("\"text\": \"config version: version mismatch\""), std::string::npos);
+  EXPECT_NE(sarif.find("\"ruleId\": \"spec-version\""), std::string::npos);
   EXPECT_NE(sarif.find("\"uri\": \"a.json\"\n"), std::string::npos);
   EXPECT_EQ(sarif.find("region"), std::string::npos);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace loom {
+
+/// `path` relative to `working_dir` when it lies below it (as annotations and
+/// code scanning expect paths in the repository), else `path` unchanged.
+std::string_view RelativeToDir(std::string_view path, std::string_view working_dir);
+
+}  // namespace loom
