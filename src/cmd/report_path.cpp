@@ -1,5 +1,8 @@
 #include "cmd/report_path.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace loom {
 
 std::string_view RelativeToDir(std::string_view path, std::string_view working_dir) {
@@ -11,6 +14,12 @@ std::string_view RelativeToDir(std::string_view path, std::string_view working_d
     return path.substr(dir.size() + 1);
   }
   return path;
+}
+
+std::string WorkingDirectory() {
+  std::error_code error;
+  std::filesystem::path dir = std::filesystem::current_path(error);
+  return error ? std::string() : dir.string();
 }
 
 }  // namespace loom

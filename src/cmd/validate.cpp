@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,18 +6,10 @@
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/report_format.h"
+#include "cmd/report_path.h"
 #include "cmd/validate_files.h"
 
 namespace loom {
-namespace {
-
-std::string WorkingDirectory() {
-  std::error_code error;
-  std::filesystem::path dir = std::filesystem::current_path(error);
-  return error ? std::string() : dir.string();
-}
-
-}  // namespace
 
 Expected<void> RunValidate(CommandRun& run) {
   // A misspelt format is refused before any file is read.

@@ -1,6 +1,6 @@
-// clean's pipeline modes run as a user runs them: --check fails when a file
-// is not clean and writes nothing, --diff shows the change as a patch that
-// applies.
+// clean's pipeline modes run as a user runs them: --check lists the files
+// that are not clean, exits 1 for them and writes nothing, --diff shows the
+// change as a patch that applies.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,6 @@ namespace {
 using test::ProcessResult;
 using test::TempDir;
 
-constexpr char kModified[] = "\t\u274C  MODIFIED\t";
-constexpr char kNoChange[] = "\t\u2705  NO CHANGE\t";
-
 // Written as cleaning writes it, indented: no change.
 constexpr char kCleanSlack[] =
     "{\n  \"kind\": \"PolicyChargeExpiry\",\n  \"metadata\": {\n    \"projectId\": \"\",\n"
@@ -37,8 +34,8 @@ constexpr char kDirty[] =
     "  },\n  \"spec\": {\n    \"timeout\": 5,\n    \"attempts\": 2,\n    \"colour\": \"red\"\n  }\n}\n";
 
 constexpr char kDiff[] =
-    "--- dirty.json\n"
-    "+++ dirty.json\n"
+    "--- a/dirty.json\n"
+    "+++ b/dirty.json\n"
     "@@ -11,11 +11,11 @@\n"
     "   },\n"
     "   \"specVersion\": \"v1\",\n"
@@ -74,27 +71,30 @@ ProcessResult Loom(const TempDir& dir, const std::vector<std::string>& args) {
   return test::RunProcess(argv, options);
 }
 
-TEST(CleanCheck, FailsOnAFileThatIsNotCleanAndWritesNothing) {
+// --check lists the files to clean and exits 1 for them, as a result rather
+// than an error; with --diff it shows their patches instead of their names.
+TEST(CleanCheck, ListsFilesThatAreNotCleanAndWritesNothing) {
   TempDir dir;
   dir.Write("clean.json", kCleanSlack);
   dir.Write("dirty.json", kDirty);
+  dir.Write("project.json", R"({"kind":"Project","metadata":{"name":"p"},"specVersion":"v1","spec":{}})");
+  dir.Write("sub/dirty.json", kDirty);
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string out, err;
   } cases[] = {
-      {{"clean", "--check", "-f", "clean.json"}, 0, "", Join({"Cleaning:\n", kNoChange, "clean.json\n"})},
-      {{"clean", "--check", "-f", "clean.json,dirty.json"},
+      {{"clean", "--check", "-f", "clean.json,project.json"}, 0, "", ""},
+      {{"clean", "--check", "-f", "clean.json,dirty.json,sub/dirty.json"},
+       1,
+       "dirty.json\nsub/dirty.json\n",
+       ""},
+      {{"clean", "--check", "--diff", "-f", "dirty.json,clean.json,dirty.json"}, 1, Join({kDiff, kDiff}), ""},
+      {{"clean", "--diff", "-f", "dirty.json,clean.json"}, 0, kDiff, ""},
+      {{"clean", "--check", "-f", "clean.json,missing.json,dirty.json"},
        255,
        "",
-       Join({"Cleaning:\n", kNoChange, "clean.json\n", kModified,
-             "dirty.json\nError: 1 file is not clean\n"})},
-      {{"clean", "--check", "--diff", "-f", "dirty.json,dirty.json"},
-       255,
-       Join({kDiff, kDiff}),
-       Join({"Cleaning:\n", kModified, "dirty.json\n", kModified,
-             "dirty.json\nError: 2 files are not clean\n"})},
-      {{"clean", "--diff", "-f", "dirty.json"}, 0, kDiff, Join({"Cleaning:\n", kModified, "dirty.json\n"})},
+       "Error: failed to read file: missing.json error: open missing.json: no such file or directory\n"},
       {{"clean", "--check", "-o", "-f", "dirty.json"},
        255,
        "",
@@ -102,25 +102,27 @@ TEST(CleanCheck, FailsOnAFileThatIsNotCleanAndWritesNothing) {
   };
   for (const Case& c : cases) {
     ProcessResult r = Loom(dir, c.args);
-    EXPECT_EQ(r.status, c.status) << c.args[1];
-    EXPECT_EQ(r.out, c.out) << c.args[1];
-    EXPECT_EQ(r.err, c.err) << c.args[1];
+    EXPECT_EQ(r.status, c.status) << c.args[2];
+    EXPECT_EQ(r.out, c.out) << c.args[2];
+    EXPECT_EQ(r.err, c.err) << c.args[2];
   }
   EXPECT_EQ(dir.Read("clean.json"), kCleanSlack);
   EXPECT_EQ(dir.Read("dirty.json"), kDirty);
 }
 
-// The diff applied with patch gives what --overwrite would have written.
+// The diff applied with patch gives what --overwrite would have written; with
+// -d the paths are absolute, and the labels still name them from the
+// working directory.
 TEST(CleanCheck, DiffAppliesAsAPatch) {
   TempDir dir;
   dir.Write("dirty.json", kDirty);
-  ProcessResult r = Loom(dir, {"clean", "--diff", "-f", "dirty.json"});
+  ProcessResult r = Loom(dir, {"clean", "--diff", "-d", "."});
   ASSERT_EQ(r.status, 0) << r.err;
   dir.Write("fix.patch", r.out);
   test::ProcessOptions options;
   options.cwd = dir.path().string();
   options.input = r.out;
-  ProcessResult patch = test::RunProcess({"/usr/bin/patch", "-p0", "--quiet"}, options);
+  ProcessResult patch = test::RunProcess({"/usr/bin/patch", "-p1", "--quiet"}, options);
   ASSERT_EQ(patch.status, 0) << patch.err << patch.out;
   EXPECT_EQ(dir.Read("dirty.json"), kCleanSlack);
 }
