@@ -36,11 +36,14 @@ awk -v bw="$bare_wall" -v bc="$bare_cpu" -v lw="$loom_wall" -v lc="$loom_cpu" -v
 # The machine-readable reports record where each value begins and place every
 # finding; the text report must not pay for that. They are written file by
 # file, so their memory must stay as flat as the text report's.
+# Compared on 100,000 documents: at 10,000 a run takes a fifth of a second,
+# close to the resolution of the CPU clock.
+read -r _ text_cpu _ <<<"$(best "$build/src/loom" validate -d "$work/100k" -R)"
 for format in json junit github sarif; do
-  read -r _ cpu mem10 <<<"$(best "$build/src/loom" validate -d "$work/10k" -R --output "$format")"
-  read -r _ _ mem100 <<<"$(measure "$build/src/loom" validate -d "$work/100k" -R --output "$format")"
-  awk -v f="$format" -v c="$cpu" -v t="$loom_cpu" -v m10="$mem10" -v m100="$mem100" 'BEGIN {
-    printf "--output %-6s %.3f s CPU, %.0f documents/s, CPU-time ratio to text %.2f; peak memory %d KiB at 10,000, %d KiB at 100,000 (ratio %.2f)\n", f, c, 10000 / (c > 0 ? c : 0.001), c / (t > 0 ? t : 0.001), m10, m100, m100 / m10
+  read -r _ _ mem10 <<<"$(measure "$build/src/loom" validate -d "$work/10k" -R --output "$format")"
+  read -r _ cpu mem100 <<<"$(best "$build/src/loom" validate -d "$work/100k" -R --output "$format")"
+  awk -v f="$format" -v c="$cpu" -v t="$text_cpu" -v m10="$mem10" -v m100="$mem100" 'BEGIN {
+    printf "--output %-6s %.2f s CPU for 100,000 documents (text %.2f s), CPU-time ratio to text %.2f (target at most 1.1); peak memory %d KiB at 10,000, %d KiB at 100,000 (ratio %.2f)\n", f, c, t, c / (t > 0 ? t : 0.001), m10, m100, m100 / m10
   }'
 done
 if [ -n "$other" ]; then

@@ -35,6 +35,11 @@ std::vector<Finding> PlaceFindings(const JsonDocument& document, const Validatio
   return findings;
 }
 
+// A header field for the report: null when the document leaves it empty.
+std::optional<std::string> Known(const std::string& field) {
+  return field.empty() ? std::nullopt : std::optional<std::string>(field);
+}
+
 }  // namespace
 
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
@@ -52,6 +57,7 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
   // A report is completed whatever befalls a file, so that a pipeline sees
   // every file's verdict; the first such error still fails the run.
   std::optional<std::string> first_error;
+  // Notes a file that cannot be validated; returns whether the pass goes on.
   auto file_error = [&](const std::string& path, std::string message) -> bool {
     if (report == nullptr) {
       first_error = std::move(message);
@@ -76,13 +82,10 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
         break;
       continue;
     }
-    auto known = [](const std::string& s) {
-      return s.empty() ? std::nullopt : std::optional<std::string>(s);
-    };
     if (info->Kind == kProjectKind) {
       out << status::kSkipProject << path << '\n';
       if (report != nullptr) {
-        report->Add({path, FileOutcome::kSkipped, {}, known(info->Kind), known(info->MetaData.Name), {}});
+        report->Add({path, FileOutcome::kSkipped, {}, Known(info->Kind), Known(info->MetaData.Name), {}});
       }
       if (validated != nullptr) {
         validated->project_paths.insert(path);
@@ -98,8 +101,8 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
       report->Add({path,
                    problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid,
                    PlaceFindings(document, problems),
-                   known(info->Kind),
-                   known(info->MetaData.Name),
+                   Known(info->Kind),
+                   Known(info->MetaData.Name),
                    {}});
       continue;
     }
