@@ -12,14 +12,14 @@ TEST(PathUri, RelativeBelowTheWorkingDirectoryElseAFileUri) {
     std::string_view path, working_dir;
     const char* uri;
   } cases[] = {
-      {"configs/a.json", "/work", "configs/a.json"},
-      {"/work/configs/a b.json", "/work", "configs/a%20b.json"},
-      {"/work/configs/a.json", "/work/", "configs/a.json"},
-      {"/workshop/a.json", "/work", "file:///workshop/a.json"},
-      {"/etc/a#1.json", "/work", "file:///etc/a%231.json"},
+      {"configs/a.json", "/repo", "configs/a.json"},
+      {"/repo/configs/a b.json", "/repo", "configs/a%20b.json"},
+      {"/repo/configs/a.json", "/repo/", "configs/a.json"},
+      {"/repository/a.json", "/repo", "file:///repository/a.json"},
+      {"/etc/a#1.json", "/repo", "file:///etc/a%231.json"},
       {"/a.json", "/", "a.json"},
       {"/a.json", "", "file:///a.json"},
-      {"\xC3\xA9.json", "/work", "%C3%A9.json"},
+      {"\xC3\xA9.json", "/repo", "%C3%A9.json"},
   };
   for (const auto& c : cases) EXPECT_EQ(PathUri(c.path, c.working_dir), c.uri) << c.path;
 }
@@ -28,7 +28,7 @@ TEST(PathUri, RelativeBelowTheWorkingDirectoryElseAFileUri) {
 // region; each kind of check is its own rule.
 TEST(SarifReportWriter, FindingWithoutAPlaceHasNoRegion) {
   std::ostringstream out;
-  SarifReportWriter writer(out, "/work");
+  SarifReportWriter writer(out, "/repo");
   writer.Start();
   writer.Add({"a.json", FileOutcome::kInvalid, {{"config version", "version mismatch", std::nullopt}}});
   writer.Finish();
