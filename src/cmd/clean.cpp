@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "cli/output.h"
 #include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/project_kind.h"
+#include "cmd/report_path.h"
 #include "cmd/status_lines.h"
 #include "configuration/object/config_info.h"
 #include "json/document.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
+#include "util/unified_diff.h"
 
 namespace loom {
 namespace {
@@ -53,9 +56,19 @@ Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_v
 }  // namespace
 
 Expected<void> RunClean(CommandRun& run) {
+  // A check promises to leave every file as it is.
+  if (flags::cleanCheck && flags::overWrite)
+    return Unexpected("--check and --overwrite cannot be used together");
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
-  std::ostream& out = run.Out();
+  // In a pipeline the list of files or the patch is the whole output, as
+  // with gofmt -l and -d; the status lines would only repeat it.
+  const bool pipeline = flags::cleanCheck || flags::cleanDiff;
+  std::ostream discarded(nullptr);
+  std::ostream& out = pipeline ? discarded : run.Out();
   out << status::kCleaning;
+  const DiffStyle diff_style{.colour = flags::cleanDiff && console::UseColour(1)};
+  const std::string working_dir = WorkingDirectory();
+  size_t modified = 0;
   for (const std::string& path : paths) {
     // A pipe can be cleaned for display; it cannot be backed up and rewritten.
     auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
@@ -72,13 +85,27 @@ Expected<void> RunClean(CommandRun& run) {
       out << status::kNoChange << path << '\n';
       continue;
     }
+    ++modified;
     out << status::kModified << path << '\n';
-    if (!flags::overWrite) {
-      out << cleaned->output << "\n\n";
-      continue;
+    if (flags::cleanDiff) {
+      // Labelled as git labels them, so that `patch -p1` or `git apply`
+      // applies the cleaning from the working directory. The document is
+      // compared as it would be written, without the line feed that printing
+      // adds.
+      const std::string name(RelativeToDir(path, working_dir));
+      run.Stdout() << UnifiedDiff(*bytes, cleaned->output, "a/" + name, "b/" + name, diff_style);
+    } else if (flags::cleanCheck) {
+      run.Stdout() << path << '\n';
     }
-    TRY(Overwrite(run, path, *bytes, cleaned->output));
+    if (flags::overWrite) {
+      TRY(Overwrite(run, path, *bytes, cleaned->output));
+    } else if (!pipeline) {
+      out << cleaned->output << "\n\n";
+    }
   }
+  // Like a failed test, a file to clean is a result rather than an error:
+  // the status says so without an error line.
+  if (flags::cleanCheck && modified > 0) run.SetExitStatus(1);
   return Ok();
 }
 

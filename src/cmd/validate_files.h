@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_run.h"
+#include "cmd/report_writer.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -24,8 +25,12 @@ struct ValidatedFiles {
 /// `version`. Returns whether every validated file passed, or the error of
 /// the first file that cannot be read or whose header does not decode.
 /// With `validated`, what a later pass needs is recorded there; the files
-/// are then to be read again, so pipes are refused.
+/// are then to be read again, so pipes are refused. With `report`, nothing is
+/// printed: each file's verdict, with the place of each finding in the file,
+/// goes to the report as soon as it is known, and a file that cannot be
+/// validated is reported and passed over, its error returned at the end.
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
-                                     const std::string& version, ValidatedFiles* validated = nullptr);
+                                     const std::string& version, ValidatedFiles* validated = nullptr,
+                                     ReportWriter* report = nullptr);
 
 }  // namespace loom

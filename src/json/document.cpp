@@ -52,6 +52,56 @@ class DepthLimitedHandler {
   bool too_deep_ = false;
 };
 
+// Wraps the DOM builder's handler and notes, for every value and key, where
+// the token before it ended: the reader has moved past a token when its event
+// arrives, so the end of the previous one is what marks the start of this one.
+class OffsetRecordingHandler {
+ public:
+  OffsetRecordingHandler(rapidjson::Document& doc, const rapidjson::MemoryStream& stream,
+                         std::vector<size_t>& ends_before)
+      : inner_(doc), stream_(stream), ends_before_(ends_before) {}
+  bool Null() { return Begin() && Done(inner_.Null()); }
+  bool Bool(bool b) { return Begin() && Done(inner_.Bool(b)); }
+  bool Int(int i) { return Begin() && Done(inner_.Int(i)); }
+  bool Uint(unsigned u) { return Begin() && Done(inner_.Uint(u)); }
+  bool Int64(int64_t i) { return Begin() && Done(inner_.Int64(i)); }
+  bool Uint64(uint64_t u) { return Begin() && Done(inner_.Uint64(u)); }
+  bool Double(double d) { return Begin() && Done(inner_.Double(d)); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
+    return Begin() && Done(inner_.RawNumber(s, n, copy));
+  }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) {
+    return Begin() && Done(inner_.String(s, n, copy));
+  }
+  bool StartObject() { return Begin() && DoneBracket(inner_.StartObject()); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    return Begin() && Done(inner_.Key(s, n, copy));
+  }
+  bool EndObject(rapidjson::SizeType n) { return DoneBracket(inner_.EndObject(n)); }
+  bool StartArray() { return Begin() && DoneBracket(inner_.StartArray()); }
+  bool EndArray(rapidjson::SizeType n) { return DoneBracket(inner_.EndArray(n)); }
+  bool too_deep() const { return inner_.too_deep(); }
+
+ private:
+  bool Begin() {
+    ends_before_.push_back(last_end_);
+    return true;
+  }
+  bool Done(bool ok) {
+    last_end_ = stream_.Tell();
+    return ok;
+  }
+  // The reader reports a bracket before it takes it from the stream.
+  bool DoneBracket(bool ok) {
+    last_end_ = stream_.Tell() + 1;
+    return ok;
+  }
+  DepthLimitedHandler inner_;
+  const rapidjson::MemoryStream& stream_;
+  std::vector<size_t>& ends_before_;
+  size_t last_end_ = 0;
+};
+
 bool OnlyWhiteSpace(std::string_view s) {
   for (char c : s) {
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
@@ -81,24 +131,36 @@ std::string DescribePosition(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-JsonDocument::JsonDocument(std::string_view text) : text_(text) {
+JsonDocument::JsonDocument(std::string_view text, JsonPositions positions) : text_(text) {
   if (OnlyWhiteSpace(text)) {
     empty_ = true;
     return;
   }
   rapidjson::MemoryStream ms(text.data(), text.size());
   rapidjson::Reader reader;
-  DepthLimitedHandler handler(doc_);
   size_t end = 0;
-  auto generate = [&](rapidjson::Document&) {
-    rapidjson::ParseResult ok = reader.Parse<kParseFlags>(ms, handler);
-    end = ms.Tell();
-    return static_cast<bool>(ok);
+  bool too_deep = false;
+  // Two instantiations of the parse, so that the plain one pays nothing for
+  // the positions it does not record.
+  auto parse = [&](auto& handler) {
+    auto generate = [&](rapidjson::Document&) {
+      rapidjson::ParseResult ok = reader.Parse<kParseFlags>(ms, handler);
+      end = ms.Tell();
+      return static_cast<bool>(ok);
+    };
+    doc_.Populate(generate);
+    too_deep = handler.too_deep();
   };
-  doc_.Populate(generate);
+  if (positions == JsonPositions::kRecord) {
+    OffsetRecordingHandler handler(doc_, ms, ends_before_);
+    parse(handler);
+  } else {
+    DepthLimitedHandler handler(doc_);
+    parse(handler);
+  }
   if (reader.HasParseError()) {
     size_t offset = reader.GetErrorOffset();
-    if (handler.too_deep()) {
+    if (too_deep) {
       first_error_ = "invalid JSON at " + DescribePosition(text, offset) + ": nesting deeper than " +
                      std::to_string(kMaxJsonDepth) + " levels";
     } else if (offset >= text.size() &&
@@ -117,6 +179,62 @@ JsonDocument::JsonDocument(std::string_view text) : text_(text) {
     trailing_error_ =
         "invalid JSON at " + DescribePosition(text, offset) + ": unexpected text after the top-level value";
   }
+}
+
+TextPosition PositionAt(std::string_view text, size_t offset) {
+  TextPosition position;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++position.line;
+      position.column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      // Continuation bytes belong to the code point their lead byte began.
+      ++position.column;
+    }
+  }
+  return position;
+}
+
+std::optional<size_t> JsonDocument::OffsetOf(const JsonValue& value, bool at_key) const {
+  if (ends_before_.empty() || !first_error_.empty()) return std::nullopt;
+  // Values and keys are visited in the order the parse met them, so the n-th
+  // visited is the n-th recorded. The walk keeps its own stack: documents may
+  // nest thousands of levels deep.
+  struct Pending {
+    const JsonValue* value;
+    size_t index;
+  };
+  std::vector<Pending> stack{{&doc_, 0}};
+  size_t next = 0;
+  std::optional<size_t> found;
+  auto visit = [&](const JsonValue& v, std::optional<size_t> key_index) {
+    size_t index = next++;
+    if (&v == &value) found = at_key && key_index ? *key_index : index;
+    return index;
+  };
+  // Each stack entry is a container whose children from `index` on are still to be visited.
+  visit(doc_, std::nullopt);
+  while (!found && !stack.empty()) {
+    Pending& top = stack.back();
+    const JsonValue& container = *top.value;
+    if (container.IsObject() && top.index < container.MemberCount()) {
+      const auto& member = container.MemberBegin()[top.index++];
+      size_t key_index = next++;
+      visit(member.value, key_index);
+      if (member.value.IsObject() || member.value.IsArray()) stack.push_back({&member.value, 0});
+    } else if (container.IsArray() && top.index < container.Size()) {
+      const JsonValue& element = container[static_cast<rapidjson::SizeType>(top.index++)];
+      visit(element, std::nullopt);
+      if (element.IsObject() || element.IsArray()) stack.push_back({&element, 0});
+    } else {
+      stack.pop_back();
+    }
+  }
+  if (!found || *found >= ends_before_.size()) return std::nullopt;
+  // The token begins after the white space and separators that follow the previous one.
+  size_t offset = ends_before_[*found];
+  while (offset < text_.size() && std::strchr(" \t\r\n,:", text_[offset]) != nullptr) ++offset;
+  return offset;
 }
 
 Expected<const JsonValue*> JsonDocument::FirstValue() const {

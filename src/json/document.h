@@ -6,8 +6,10 @@
 
 #include <rapidjson/document.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/expected.h"
 
@@ -20,11 +22,16 @@ using JsonValue = rapidjson::Value;
 /// exhaust the stack.
 inline constexpr int kMaxJsonDepth = 10000;
 
+/// Whether a parse notes where each value and key begins, for reports that
+/// point into the text. Noting costs a little on every value, so only readers
+/// that report positions ask for it.
+enum class JsonPositions { kNone, kRecord };
+
 /// The first JSON value of a text, plus what followed it.
 class JsonDocument {
  public:
   /// Parses the first value of `text` (which must outlive the document).
-  explicit JsonDocument(std::string_view text);
+  explicit JsonDocument(std::string_view text, JsonPositions positions = JsonPositions::kNone);
   JsonDocument(const JsonDocument&) = delete;
   JsonDocument& operator=(const JsonDocument&) = delete;
 
@@ -35,9 +42,22 @@ class JsonDocument {
   /// space follows the first value.
   Expected<const JsonValue*> WholeValue() const;
 
+  /// The byte offset at which `value`, a value of this document, begins; with
+  /// `at_key`, where the key of the member holding it begins (the value's own
+  /// start for the root and list elements). None when the parse recorded no
+  /// positions or `value` is not part of the document.
+  std::optional<size_t> OffsetOf(const JsonValue& value, bool at_key) const;
+
+  /// The text the document was parsed from.
+  std::string_view Text() const { return text_; }
+
  private:
   std::string_view text_;
   rapidjson::Document doc_;
+  // With JsonPositions::kRecord: for each value and key, in document order,
+  // where the token before it ended; its own start is found from there only
+  // when a report asks, so the parse does no scanning of its own.
+  std::vector<size_t> ends_before_;
   // Set when the first value could not be read.
   std::string first_error_;
   // Set when the first value was read but the input holds more than white space after it.
@@ -53,5 +73,17 @@ bool ReaderAcceptsNumber(std::string_view token);
 
 /// Describes the byte `offset` of `text` as "line L, column C".
 std::string DescribePosition(std::string_view text, size_t offset);
+
+/// A place in a text as editors count it: lines from 1, columns from 1 in
+/// Unicode code points.
+struct TextPosition {
+  /// The line, counting line feeds.
+  size_t line = 1;
+  /// The column, in code points since the line began.
+  size_t column = 1;
+};
+
+/// The line and code-point column of byte `offset` of `text`.
+TextPosition PositionAt(std::string_view text, size_t offset);
 
 }  // namespace loom

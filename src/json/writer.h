@@ -32,7 +32,13 @@ class JsonWriter {
 
   /// The text written so far.
   const std::string& str() const { return out_; }
-  std::string Take() { return std::move(out_); }
+  /// Hands over the text written so far; writing may go on after it, so that
+  /// a long document can be streamed piece by piece.
+  std::string Take() {
+    std::string taken;
+    taken.swap(out_);
+    return taken;
+  }
 
  private:
   void BeforeValue();

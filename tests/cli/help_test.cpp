@@ -19,25 +19,29 @@ TEST(Help, CommandHelpShowsLongTextUsageAlignedFlagsAndGlobals) {
   ASSERT_NE(clean, nullptr);
   EXPECT_EQ(
       HelpText(*clean),
-      std::string("Removes unknown fields, adds in required ones as per the version specified.\n"
-                  "If overwriting the original, a backup is made first and saved to the same directory.\n"
-                  "Output should be checked for missing data, and run through the `validate` command "
-                  "before applying.\n"
-                  "The backup file is named the same, but with the timestamp and .bak as the file "
-                  "extension [config.json.1583259419.bak]\n"
-                  "\n"
-                  "Usage:\n"
-                  "  loom clean [flags]\n"
-                  "\n"
-                  "Flags:\n"
-                  "  -d, --dir string       directory location for config files\n"
-                  "  -f, --file strings     config-file.json file location\n"
-                  "  -h, --help             help for clean\n"
-                  "  -o, --overwrite        overwrites the config and backs up the original\n"
-                  "  -p, --pretty           enables json pretty printing of output (default true)\n"
-                  "  -R, --recursive        process sub directories (when using -d)\n"
-                  "  -v, --version string   specify a config version (default \"v1\")\n"
-                  "\n") +
+      std::string(
+          "Removes unknown fields, adds in required ones as per the version specified.\n"
+          "If overwriting the original, a backup is made first and saved to the same directory.\n"
+          "Output should be checked for missing data, and run through the `validate` command "
+          "before applying.\n"
+          "The backup file is named the same, but with the timestamp and .bak as the file "
+          "extension [config.json.1583259419.bak]\n"
+          "\n"
+          "Usage:\n"
+          "  loom clean [flags]\n"
+          "\n"
+          "Flags:\n"
+          "      --check            lists the configs that are not clean and exits 1 when any, writing "
+          "nothing\n"
+          "      --diff             prints what cleaning would change as a unified diff, writing nothing\n"
+          "  -d, --dir string       directory location for config files\n"
+          "  -f, --file strings     config-file.json file location\n"
+          "  -h, --help             help for clean\n"
+          "  -o, --overwrite        overwrites the config and backs up the original\n"
+          "  -p, --pretty           enables json pretty printing of output (default true)\n"
+          "  -R, --recursive        process sub directories (when using -d)\n"
+          "  -v, --version string   specify a config version (default \"v1\")\n"
+          "\n") +
           kGlobalFlags);
 }
 

@@ -107,5 +107,66 @@ TEST(JsonDocument, RefusesNestingDeeperThanTheLimit) {
                "invalid JSON at line 1, column 10001: nesting deeper than 10000 levels"});
 }
 
+// Positions are recorded while parsing: each value and key is found where
+// it begins, whatever white space, separators or closed containers came
+// before it.
+TEST(JsonDocumentOffsets, FindEachValueAndKeyWhereItBegins) {
+  const std::string_view text =
+      " {\"a\" :[1, {\"b\":{}} ,\"x\\\"y\"],\n\t\"c\\u0041\": {\"d\": [[]], \"e\": null}}";
+  JsonDocument document(text, JsonPositions::kRecord);
+  const JsonValue& root = **document.WholeValue();
+  const JsonValue& a = root["a"];
+  struct Case {
+    const JsonValue* value;
+    bool at_key;
+    std::string_view starts_with;
+  } cases[] = {
+      {&root, true, "{\"a\""},
+      {&a, true, "\"a\" :"},
+      {&a, false, "[1,"},
+      {&a[0], true, "1, {"},
+      {&a[1], false, "{\"b\""},
+      {&a[1]["b"], true, "\"b\":{}"},
+      {&a[2], false, "\"x\\\"y\"]"},
+      {&root["cA"], true, "\"c\\u0041\""},
+      {&root["cA"]["d"][0], false, "[]]"},
+      {&root["cA"]["e"], true, "\"e\": null"},
+  };
+  for (const auto& c : cases) {
+    auto offset = document.OffsetOf(*c.value, c.at_key);
+    ASSERT_TRUE(offset) << c.starts_with;
+    EXPECT_EQ(text.substr(*offset, c.starts_with.size()), c.starts_with);
+  }
+}
+
+TEST(JsonDocumentOffsets, NoneWithoutRecordingOrForAnotherValue) {
+  JsonDocument plain("{\"a\": 1}");
+  EXPECT_FALSE(plain.OffsetOf((**plain.WholeValue())["a"], true));
+  JsonDocument recorded("{\"a\": 1}", JsonPositions::kRecord);
+  JsonValue stranger(5);
+  EXPECT_FALSE(recorded.OffsetOf(stranger, true));
+}
+
+// Editors count columns in characters: a two-byte letter takes one column.
+TEST(PositionAt, CountsLinesAndCodePointColumns) {
+  struct Case {
+    std::string_view text;
+    size_t offset;
+    size_t line, column;
+  } cases[] = {
+      {"", 0, 1, 1},
+      {"abc", 2, 1, 3},
+      {"a\nbc", 2, 2, 1},
+      {"\xC3\xA9x", 2, 1, 2},
+      {"\xE2\x82\xAC\n\xF0\x9F\x98\x80y", 8, 2, 2},
+      {"ab", 10, 1, 3},
+  };
+  for (const auto& c : cases) {
+    TextPosition p = PositionAt(c.text, c.offset);
+    EXPECT_EQ(p.line, c.line) << c.text;
+    EXPECT_EQ(p.column, c.column) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace loom

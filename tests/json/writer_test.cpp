@@ -113,6 +113,20 @@ TEST(JsonWriter, PrettyFormPutsOneMemberOrElementOnEachLine) {
   EXPECT_EQ(Sample("    ").substr(0, 26), "{\n    \"kind\": \"Connector\",");
 }
 
+// A streamed report takes the text after each entry: what follows must join
+// up with what was taken, commas and indentation included.
+TEST(JsonWriter, WritingGoesOnAfterTake) {
+  JsonWriter w("  ");
+  w.BeginArray();
+  w.Int(1);
+  std::string text = w.Take();
+  EXPECT_EQ(w.str(), "");
+  w.Int(2);
+  w.EndArray();
+  text += w.Take();
+  EXPECT_EQ(text, "[\n  1,\n  2\n]");
+}
+
 TEST(JsonWriter, TopLevelValuesStandAlone) {
   struct Case {
     void (*write)(JsonWriter&);

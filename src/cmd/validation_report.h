@@ -1,0 +1,45 @@
+#pragma once
+
+// What `validate` found in one file, for the reports read by other programs.
+// Each file's verdict is handed to the report as soon as the file has been
+// validated and is then dropped, so that memory does not grow with the number
+// of files.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/document.h"
+
+namespace loom {
+
+/// One problem of a document.
+struct Finding {
+  /// The validation location ("Definition.MetaData.Name") or category ("json").
+  std::string location;
+  /// The English message.
+  std::string message;
+  /// Where in the file the problem is, when the location names a place there.
+  std::optional<TextPosition> position;
+};
+
+/// What became of one selected file.
+enum class FileOutcome { kValid, kInvalid, kSkipped, kError };
+
+/// One selected file's verdict.
+struct FileReport {
+  /// The path as selected.
+  std::string path;
+  /// Valid, invalid, skipped as a project document, or not validated at all.
+  FileOutcome outcome = FileOutcome::kValid;
+  /// The problems, in the order of their places in the file (those without a place first).
+  std::vector<Finding> findings;
+  /// The document's kind, when its header was read.
+  std::optional<std::string> kind = std::nullopt;
+  /// The document's name, when its header was read.
+  std::optional<std::string> name = std::nullopt;
+  /// Why the file could not be validated, for kError.
+  std::string error = {};
+};
+
+}  // namespace loom

@@ -1,0 +1,287 @@
+// validate's reports for other programs, run as a user runs them: exact
+// standard output, silence on standard error, and the exit status. The
+// JUnit report is also read by xmllint, as a CI server would read it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "json/document.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace loom {
+namespace {
+
+using test::ProcessResult;
+using test::TempDir;
+
+// Two problems on known lines: a name in upper case on line 3 (its key at
+// column 16) and a weighting beyond 1,000 on line 6, after a two-byte
+// character, so the column counts code points, not bytes (26, not 27).
+constexpr char kBadPool[] =
+    "{\n"
+    "  \"kind\": \"ConnectorPool\",\n"
+    "  \"metadata\": {\"name\": \"Card-Pool\", \"description\": \"\xC3\xA9\"},\n"
+    "  \"specVersion\": \"v1\", \"selector\": {\"priority\": 0},\n"
+    "  \"spec\": {\"restriction\": \"priority\", \"connectors\": [\n"
+    "    {\"connectorId\": \"\xC3\xA9\", \"weighting\": 1001}]}\n"
+    "}\n";
+constexpr char kGoodPool[] = R"({"kind":"ConnectorPool","metadata":{"name":"pool"},"specVersion":"v1",)"
+                             R"("spec":{"restriction":"priority","connectors":[{"connectorId":"c"}]}})";
+constexpr char kProject[] = R"({"kind":"Project","metadata":{"name":"p"},"specVersion":"v1","spec":{}})";
+// A value of the wrong type, which the decoder reports as a "json" finding.
+constexpr char kTyped[] =
+    R"({"kind":"ConnectorPool","metadata":{"name":"typed"},"specVersion":"v1","spec":{"connectors":5}})";
+// A header that does not decode: the file cannot be validated at all.
+constexpr char kBroken[] = R"({"kind": "ConnectorPool",)";
+constexpr char kBrokenError[] =
+    "failed to get info from file: broken.json error: unexpected end of JSON input";
+
+ProcessResult Loom(const TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), LOOM_BIN);
+  test::ProcessOptions options;
+  options.cwd = dir.path().string();
+  options.env["HOME"] = dir.path().string();
+  options.env["NO_COLOR"] = "1";
+  return test::RunProcess(args, options);
+}
+
+class ValidateReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("bad.json", kBadPool);
+    dir_.Write("good.json", kGoodPool);
+    dir_.Write("project.json", kProject);
+    dir_.Write("typed.json", kTyped);
+    dir_.Write("broken.json", kBroken);
+  }
+  // Every kind of verdict; the file that cannot be validated comes last, so
+  // the report shows that the run went on past it only through its entry.
+  ProcessResult Run(const std::string& format) {
+    return Loom(dir_, {"validate", "--output", format, "-f",
+                       "bad.json,good.json,project.json,typed.json,broken.json"});
+  }
+  TempDir dir_;
+};
+
+// A file that cannot be validated is reported and fails the run, after the
+// report has been completed.
+void ExpectFailedAfterBrokenFile(const ProcessResult& r) {
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, std::string("Error: ") + kBrokenError + "\n");
+}
+
+TEST_F(ValidateReport, JsonListsEveryFileAndPlacesEachFinding) {
+  ProcessResult r = Run("json");
+  ExpectFailedAfterBrokenFile(r);
+  EXPECT_EQ(r.out, R"({
+  "files": [
+    {
+      "path": "bad.json",
+      "status": "fail",
+      "kind": "ConnectorPool",
+      "name": "Card-Pool",
+      "findings": [
+        {
+          "location": "Definition.MetaData.Name",
+          "message": "Name must be a lowercase string",
+          "line": 3,
+          "column": 16
+        },
+        {
+          "location": "Definition.Spec.Connectors[0].Weighting",
+          "message": "Weighting must be 1,000 or less",
+          "line": 6,
+          "column": 26
+        }
+      ]
+    },
+    {
+      "path": "good.json",
+      "status": "ok",
+      "kind": "ConnectorPool",
+      "name": "pool",
+      "findings": []
+    },
+    {
+      "path": "project.json",
+      "status": "skipped",
+      "kind": "Project",
+      "name": "p",
+      "findings": []
+    },
+    {
+      "path": "typed.json",
+      "status": "fail",
+      "kind": "ConnectorPool",
+      "name": "typed",
+      "findings": [
+        {
+          "location": "json",
+          "message": "json: cannot unmarshal number 5 into field ConnectorPool.connectors of type list",
+          "line": null,
+          "column": null
+        }
+      ]
+    },
+    {
+      "path": "broken.json",
+      "status": "error",
+      "kind": null,
+      "name": null,
+      "error": "failed to get info from file: broken.json error: unexpected end of JSON input",
+      "findings": []
+    }
+  ],
+  "summary": {
+    "files": 5,
+    "ok": 1,
+    "fail": 2,
+    "skipped": 1,
+    "error": 1,
+    "findings": 3
+  }
+}
+)");
+}
+
+TEST_F(ValidateReport, JunitHasOneSuitePerFileAndIsWellFormed) {
+  ProcessResult r = Run("junit");
+  ExpectFailedAfterBrokenFile(r);
+  EXPECT_EQ(r.out, R"(<?xml version="1.0" encoding="UTF-8"?>
+<testsuites name="loom validate">
+  <testsuite name="bad.json" tests="1" failures="1" errors="0" skipped="0">
+    <testcase name="bad.json" classname="loom.validate" file="bad.json">
+      <failure message="2 problems" type="validation">bad.json:3:16: Definition.MetaData.Name - Name must be a lowercase string
+bad.json:6:26: Definition.Spec.Connectors[0].Weighting - Weighting must be 1,000 or less
+</failure>
+    </testcase>
+  </testsuite>
+  <testsuite name="good.json" tests="1" failures="0" errors="0" skipped="0">
+    <testcase name="good.json" classname="loom.validate" file="good.json"/>
+  </testsuite>
+  <testsuite name="project.json" tests="1" failures="0" errors="0" skipped="1">
+    <testcase name="project.json" classname="loom.validate" file="project.json">
+      <skipped message="project document"/>
+    </testcase>
+  </testsuite>
+  <testsuite name="typed.json" tests="1" failures="1" errors="0" skipped="0">
+    <testcase name="typed.json" classname="loom.validate" file="typed.json">
+      <failure message="1 problem" type="validation">typed.json: json - json: cannot unmarshal number 5 into field ConnectorPool.connectors of type list
+</failure>
+    </testcase>
+  </testsuite>
+  <testsuite name="broken.json" tests="1" failures="0" errors="1" skipped="0">
+    <testcase name="broken.json" classname="loom.validate" file="broken.json">
+      <error message="failed to get info from file: broken.json error: unexpected end of JSON input" type="read">failed to get info from file: broken.json error: unexpected end of JSON input</error>
+    </testcase>
+  </testsuite>
+</testsuites>
+)");
+  dir_.Write("report.xml", r.out);
+  ProcessResult lint =
+      test::RunProcess({"/usr/bin/xmllint", "--noout", (dir_.path() / "report.xml").string()});
+  EXPECT_EQ(lint.status, 0) << lint.err;
+}
+
+TEST_F(ValidateReport, GithubWritesOneErrorCommandPerFinding) {
+  ProcessResult r = Run("github");
+  ExpectFailedAfterBrokenFile(r);
+  EXPECT_EQ(
+      r.out,
+      "::error file=bad.json,line=3,col=16,title=Definition.MetaData.Name::Name must be a lowercase string\n"
+      "::error file=bad.json,line=6,col=26,title=Definition.Spec.Connectors[0].Weighting::Weighting must "
+      "be 1,000 or less\n"
+      "::error file=typed.json,title=json::json: cannot unmarshal number 5 into field "
+      "ConnectorPool.connectors of type list\n"
+      "::error file=broken.json,title=loom validate::" +
+          std::string(kBrokenError) + "\n");
+}
+
+TEST_F(ValidateReport, SarifHasOneResultPerFindingWithItsRuleAndRegion) {
+  ProcessResult r = Run("sarif");
+  ExpectFailedAfterBrokenFile(r);
+  JsonDocument parsed(r.out);
+  ASSERT_TRUE(parsed.WholeValue()) << parsed.WholeValue().error().message;
+  const JsonValue& run = (**parsed.WholeValue())["runs"][0];
+  EXPECT_STREQ(run["columnKind"].GetString(), "unicodeCodePoints");
+  const JsonValue& rules = run["tool"]["driver"]["rules"];
+  const JsonValue& results = run["results"];
+  ASSERT_EQ(results.Size(), 4u);
+  struct Case {
+    const char* rule;
+    const char* uri;
+    int line, column;
+  } cases[] = {
+      {"field-rule", "bad.json", 3, 16},
+      {"field-rule", "bad.json", 6, 26},
+      {"json-syntax", "typed.json", 0, 0},
+      {"file-error", "broken.json", 0, 0},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const JsonValue& result = results[static_cast<rapidjson::SizeType>(i)];
+    EXPECT_STREQ(result["ruleId"].GetString(), cases[i].rule);
+    EXPECT_STREQ(rules[result["ruleIndex"].GetUint()]["id"].GetString(), cases[i].rule);
+    const JsonValue& location = result["locations"][0]["physicalLocation"];
+    EXPECT_STREQ(location["artifactLocation"]["uri"].GetString(), cases[i].uri);
+    if (cases[i].line == 0) {
+      EXPECT_FALSE(location.HasMember("region")) << i;
+    } else {
+      EXPECT_EQ(location["region"]["startLine"].GetInt(), cases[i].line);
+      EXPECT_EQ(location["region"]["startColumn"].GetInt(), cases[i].column);
+    }
+  }
+  EXPECT_STREQ(results[1]["message"]["text"].GetString(),
+               "Definition.Spec.Connectors[0].Weighting: Weighting must be 1,000 or less");
+}
+
+// With -d the paths are absolute; SARIF and the annotations name files below
+// the working directory relative to it, as code scanning and pull requests expect.
+TEST_F(ValidateReport, PathsAreRelativeToTheWorkingDirectory) {
+  dir_.Write("configs/sub dir/bad.json", kBadPool);
+  ProcessResult sarif = Loom(dir_, {"validate", "--output", "sarif", "-d", "configs", "-R"});
+  EXPECT_EQ(sarif.status, 0) << sarif.err;
+  EXPECT_NE(sarif.out.find(R"("uri": "configs/sub%20dir/bad.json")"), std::string::npos) << sarif.out;
+  ProcessResult github = Loom(dir_, {"validate", "--output", "github", "-d", "configs", "-R"});
+  EXPECT_EQ(github.status, 0) << github.err;
+  EXPECT_EQ(github.out.rfind("::error file=configs/sub dir/bad.json,line=3,col=16,", 0), 0u) << github.out;
+}
+
+TEST_F(ValidateReport, InvalidDocumentsFailOnlyWithFailInvalid) {
+  const std::string text = std::string("Validating:\n\t\u274C  FAIL\tbad.json\n") +
+                           "\t\tDefinition.MetaData.Name - Name must be a lowercase string\n"
+                           "\t\tDefinition.Spec.Connectors[0].Weighting - Weighting must be 1,000 or less\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"validate", "--output", "json", "-f", "bad.json"}, 0, ""},
+      {{"validate", "--fail-invalid", "-f", "good.json,project.json"},
+       0,
+       "Validating:\n\t\u2705  OK\tgood.json\n\t\U0001F6AB  SKIP PROJECT CONFIG\tproject.json\n"},
+      {{"validate", "--fail-invalid", "-f", "bad.json"},
+       255,
+       text + "Error: validation found invalid documents\n"},
+      {{"validate", "--fail-invalid", "--output", "junit", "-f", "bad.json"},
+       255,
+       "Error: validation found invalid documents\n"},
+      {{"validate", "--output", "xml", "-f", "bad.json"},
+       255,
+       "Error: unknown output format \"xml\": use one of text, json, junit, github, sarif\n"},
+      // The text report stops at a file it cannot validate, as it always has.
+      {{"validate", "-f", "broken.json,good.json"},
+       255,
+       std::string("Validating:\nError: ") + kBrokenError + "\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = Loom(dir_, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[1];
+  }
+}
+
+}  // namespace
+}  // namespace loom
