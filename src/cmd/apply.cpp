@@ -11,8 +11,6 @@
 #include "cmd/invocation_details.h"
 #include "cmd/status_lines.h"
 #include "cmd/validate_files.h"
-#include "util/file_io.h"
-#include "util/sha256.h"
 
 namespace loom {
 namespace {
@@ -21,7 +19,7 @@ namespace {
 constexpr const char* kApplyVersion = "v1";
 
 Error ApplyError(const std::string& path, const std::string& reason, int code = -1) {
-  return Error("failed to apply file: " + path + " error: " + reason, code);
+  return BatchFileError("apply", path, reason, code);
 }
 
 }  // namespace
@@ -49,17 +47,9 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(InvocationDetails()));
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
-    if (validated.project_paths.count(path) != 0) {
-      out << status::kSkipProjectApply << path << '\n';
-      continue;
-    }
-    Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
-    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
-    // Only the bytes that were validated may be sent: a file edited since
-    // then has not been checked.
-    if (Sha256Hex(*bytes) != validated.digests[i]) {
-      return Unexpected(ApplyError(path, "file changed after it was validated"));
-    }
+    // Only the bytes that were validated may be sent.
+    TRY_ASSIGN(std::optional<std::string> bytes, ReadValidatedFile(run, paths, i, validated, "apply"));
+    if (!bytes) continue;
     // The lines so far are shown before waiting on the network.
     run.Flush();
     Expected<ConfigurationResult> result = service->ConfigurationApply(*bytes);

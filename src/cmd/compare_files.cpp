@@ -6,14 +6,12 @@
 #include "cmd/invocation_details.h"
 #include "cmd/status_lines.h"
 #include "configuration/object/config_info.h"
-#include "util/file_io.h"
-#include "util/sha256.h"
 
 namespace loom {
 namespace {
 
 Error CompareError(const std::string& path, const std::string& reason, int code = -1) {
-  return Error("failed to compare file: " + path + " error: " + reason, code);
+  return BatchFileError("compare", path, reason, code);
 }
 
 }  // namespace
@@ -28,16 +26,9 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
   bool differs = false;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
-    if (validated.project_paths.count(path) != 0) {
-      out << status::kSkipProjectApply << path << '\n';
-      continue;
-    }
-    Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
-    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
     // What is compared must be what was validated, as for apply.
-    if (Sha256Hex(*bytes) != validated.digests[i]) {
-      return Unexpected(CompareError(path, "file changed after it was validated"));
-    }
+    TRY_ASSIGN(std::optional<std::string> bytes, ReadValidatedFile(run, paths, i, validated, "compare"));
+    if (!bytes) continue;
     Expected<ConfigInfo> info = GetInfo(*bytes);
     if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
     const std::string item = info->Kind + "/" + info->MetaData.Name;

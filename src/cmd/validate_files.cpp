@@ -117,4 +117,24 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
   return all_valid;
 }
 
+Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {
+  return Error("failed to " + std::string(action) + " file: " + path + " error: " + reason, code);
+}
+
+Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
+                                                       size_t index, const ValidatedFiles& validated,
+                                                       std::string_view action) {
+  const std::string& path = paths[index];
+  if (validated.project_paths.count(path) != 0) {
+    run.Out() << status::kSkipProjectApply << path << '\n';
+    return std::optional<std::string>();
+  }
+  Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
+  if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+  if (Sha256Hex(*bytes) != validated.digests[index]) {
+    return Unexpected(BatchFileError(action, path, "file changed after it was validated"));
+  }
+  return std::optional<std::string>(std::move(*bytes));
+}
+
 }  // namespace loom

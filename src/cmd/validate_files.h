@@ -2,6 +2,7 @@
 
 // The validation pass shared by `validate` and the first phase of `apply`.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,5 +33,17 @@ struct ValidatedFiles {
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const std::string& version, ValidatedFiles* validated = nullptr,
                                      ReportWriter* report = nullptr);
+
+/// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON".
+Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason,
+                     int code = -1);
+
+/// Reads file `index` of `paths` again for a pass after validation. A project
+/// document gets its skip line and gives nullopt; any other file gives its
+/// bytes, which must still be the ones validated: a file edited since then
+/// has not been checked, and is refused with a `BatchFileError` of `action`.
+Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
+                                                       size_t index, const ValidatedFiles& validated,
+                                                       std::string_view action);
 
 }  // namespace loom
