@@ -7,23 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
-#include "cli/command_run.h"
-#include "cli/output.h"
-#include "cmd/flags.h"
-#include "support/fake_config_service.h"
-#include "support/temp_dir.h"
+#include "support/batch_command_test.h"
 
 namespace loom {
 namespace {
 
-using test::FakeConfigService;
-using test::FakeConfigState;
+using test::BatchCommandTest;
+using test::BatchOutcome;
+using test::kFail;
+using test::kOk;
+using test::kProject;
+using test::kSkipFirst;
+using test::kSkipSecond;
 
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kFail = "\t\u274C  FAIL\t";
-const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
-const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
 const std::string kApplied = "\t\u2705  Applied\t";
 
 // A valid policy in a layout of its own: keys out of order, uneven spaces,
@@ -36,50 +32,12 @@ std::string Policy(const std::string& name) {
          "  \"spec\": {\"attempts\": 2, \"timeout\": 60000000000}, \"selector\": {\"priority\": 5}}\n";
 }
 
-const std::string kProject =
-    R"({"kind": "Project", "metadata": {"name": "p"}, "specVersion": "v1", "spec": {}})";
-
-struct Outcome {
-  Expected<void> result;
-  std::string out;
-  std::string err;
-};
-
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public BatchCommandTest {
  protected:
-  void SetUp() override { ResetFlags(); }
-  void TearDown() override { ResetFlags(); }
-
-  static void ResetFlags() {
-    flags::files.clear();
-    flags::dir.clear();
-    flags::recursive = false;
-    flags::dryRun = false;
-    flags::ArgProjectID.clear();
-    flags::ArgAccessToken.clear();
-    flags::ArgAPIHost.clear();
-  }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    return docs_.Write(name, content).string();
-  }
-
   // Runs apply over `files` against the fake.
-  Outcome Apply(std::vector<std::string> files) {
-    flags::files = std::move(files);
-    Command command{.name = "apply", .use = "apply"};
-    CommandRun run(command, {}, "0.0.0-test-0");
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    Expected<void> result = ApplySelectedFiles(run, FakeConfigService::Opener(fake_));
-    console::Flush();
-    std::string out = ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    return {std::move(result), std::move(out), std::move(err)};
+  BatchOutcome Apply(std::vector<std::string> files) {
+    return Run("apply", &ApplySelectedFiles, std::move(files));
   }
-
-  test::TempDir docs_;
-  std::shared_ptr<FakeConfigState> fake_ = std::make_shared<FakeConfigState>();
 };
 
 TEST_F(ApplyTest, OneInvalidFileStopsTheRunBeforeTheServiceIsOpened) {
@@ -87,7 +45,7 @@ TEST_F(ApplyTest, OneInvalidFileStopsTheRunBeforeTheServiceIsOpened) {
   const std::string two = Write("two.json", Policy("Two"));  // a name must be lower case
   const std::string three = Write("three.json", Policy("three"));
 
-  Outcome outcome = Apply({one, two, three});
+  BatchOutcome outcome = Apply({one, two, three});
   ASSERT_FALSE(outcome.result);
   EXPECT_EQ(outcome.result.error().message, "no configs have been applied due to validation errors");
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + one + "\n" + kFail + two + "\n" +
@@ -108,7 +66,7 @@ TEST_F(ApplyTest, SendsEachFileAsItsBytesInSelectionOrder) {
   flags::ArgAccessToken = "tok-7";
   flags::ArgAPIHost = "127.0.0.1:9";
 
-  Outcome outcome = Apply({c, a, b, a});
+  BatchOutcome outcome = Apply({c, a, b, a});
   ASSERT_TRUE(outcome.result) << outcome.result.error().message;
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + c + "\n" + kOk + a + "\n" + kOk + b + "\n" + kOk + a + "\n" +
                              "Applying configs:\n" + kApplied + c + "\n" + kApplied + a + "\n" + kApplied +
@@ -139,7 +97,7 @@ TEST_F(ApplyTest, SendsOnlyTheBytesThatWereValidated) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fake_ = std::make_shared<FakeConfigState>();
+    fake_ = std::make_shared<test::FakeConfigState>();
     const std::string a = Write("a.json", Policy("alpha"));
     const std::string b = Write("b.json", Policy("bravo"));
     const std::string d = Write("d.json", Policy("delta"));
@@ -151,7 +109,7 @@ TEST_F(ApplyTest, SendsOnlyTheBytesThatWereValidated) {
       }
     };
 
-    Outcome outcome = Apply({a, b, d});
+    BatchOutcome outcome = Apply({a, b, d});
     ASSERT_FALSE(outcome.result);
     std::string reason = c.error;
     if (auto at = reason.find('B'); at != std::string::npos) reason.replace(at, 1, b);
@@ -180,9 +138,9 @@ TEST_F(ApplyTest, TheFirstRefusalStopsTheRun) {
        "rpc error: code = Unavailable desc = connection reset"},
   };
   for (const auto& c : cases) {
-    fake_ = std::make_shared<FakeConfigState>();
+    fake_ = std::make_shared<test::FakeConfigState>();
     fake_->apply_answers = {ConfigurationResult{true, ""}, c.answer};
-    Outcome outcome = Apply({one, two, three});
+    BatchOutcome outcome = Apply({one, two, three});
     ASSERT_FALSE(outcome.result) << c.name;
     EXPECT_EQ(outcome.result.error().message, "failed to apply file: " + two + " error: " + c.reason)
         << c.name;
@@ -199,7 +157,7 @@ TEST_F(ApplyTest, ProjectDocumentsAreSkippedInBothPhases) {
   const std::string policy = Write("policy.json", Policy("alpha"));
 
   // A path listed twice is skipped twice.
-  Outcome mixed = Apply({project, policy, project});
+  BatchOutcome mixed = Apply({project, policy, project});
   ASSERT_TRUE(mixed.result) << mixed.result.error().message;
   EXPECT_EQ(mixed.err, "Validating:\n" + kSkipFirst + project + "\n" + kOk + policy + "\n" + kSkipFirst +
                            project + "\n" + "Applying configs:\n" + kSkipSecond + project + "\n" + kApplied +
@@ -207,8 +165,8 @@ TEST_F(ApplyTest, ProjectDocumentsAreSkippedInBothPhases) {
   EXPECT_EQ(fake_->applied, std::vector<std::string>{Policy("alpha")});
 
   // Nothing but project documents: the service is opened, nothing is sent.
-  fake_ = std::make_shared<FakeConfigState>();
-  Outcome only = Apply({project, other});
+  fake_ = std::make_shared<test::FakeConfigState>();
+  BatchOutcome only = Apply({project, other});
   ASSERT_TRUE(only.result) << only.result.error().message;
   EXPECT_EQ(only.err, "Validating:\n" + kSkipFirst + project + "\n" + kSkipFirst + other + "\n" +
                           "Applying configs:\n" + kSkipSecond + project + "\n" + kSkipSecond + other + "\n");
@@ -220,7 +178,7 @@ TEST_F(ApplyTest, AServiceThatCannotBeOpenedEndsTheRunUnchanged) {
   const std::string a = Write("a.json", Policy("alpha"));
   fake_->open_error = Error("dial 127.0.0.1:9: connection refused");
 
-  Outcome outcome = Apply({a});
+  BatchOutcome outcome = Apply({a});
   ASSERT_FALSE(outcome.result);
   EXPECT_EQ(outcome.result.error().message, "dial 127.0.0.1:9: connection refused");
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + a + "\n" + "Applying configs:\n");
@@ -244,7 +202,7 @@ TEST_F(ApplyTest, ADryRunReportsEachDocumentAndSendsNothing) {
        R"("spec":{"timeout":60000000000,"attempts":3}})"}};
   flags::dryRun = true;
 
-  Outcome outcome = Apply({same, changed, project, added});
+  BatchOutcome outcome = Apply({same, changed, project, added});
   ASSERT_TRUE(outcome.result) << outcome.result.error().message;
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + same + "\n" + kOk + changed + "\n" + kSkipFirst + project +
                              "\n" + kOk + added + "\n" + "Comparing with stored configs:\n" +

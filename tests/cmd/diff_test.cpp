@@ -6,22 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
-#include "cli/command_run.h"
-#include "cli/output.h"
 #include "client/call_error.h"
-#include "cmd/flags.h"
-#include "support/fake_config_service.h"
-#include "support/temp_dir.h"
+#include "support/batch_command_test.h"
 
 namespace loom {
 namespace {
 
-using test::FakeConfigState;
+using test::BatchCommandTest;
+using test::BatchOutcome;
+using test::kOk;
+using test::kProject;
+using test::kSkipFirst;
+using test::kSkipSecond;
 
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
-const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
 const std::string kCreate = "\t\u2795  would create\t";
 const std::string kUpdate = "\t\U0001F504  would update\t";
 const std::string kUnchanged = "\t\u2705  unchanged\t";
@@ -38,9 +35,6 @@ std::string Policy(const std::string& name, int attempts, bool stored = false) {
          "\"},\n \"spec\": {\"attempts\": " + std::to_string(attempts) + ", \"timeout\": 60000000000}}\n";
 }
 
-const std::string kProject =
-    R"({"kind": "Project", "metadata": {"name": "p"}, "specVersion": "v1", "spec": {}})";
-
 // The hunk a change of attempts from 2 to 3 gives, after the two header lines.
 const std::string kAttemptsHunk =
     "@@ -16,6 +16,6 @@\n"
@@ -52,43 +46,11 @@ const std::string kAttemptsHunk =
     "   }\n"
     " }\n";
 
-struct Outcome {
-  Expected<void> result;
-  int status;
-  std::string out;
-  std::string err;
-};
-
-class DiffTest : public ::testing::Test {
+class DiffTest : public BatchCommandTest {
  protected:
-  void SetUp() override { ResetFlags(); }
-  void TearDown() override { ResetFlags(); }
-
-  static void ResetFlags() {
-    flags::files.clear();
-    flags::dir.clear();
-    flags::recursive = false;
+  BatchOutcome Diff(std::vector<std::string> files) {
+    return Run("diff", &DiffSelectedFiles, std::move(files));
   }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    return docs_.Write(name, content).string();
-  }
-
-  Outcome Diff(std::vector<std::string> files) {
-    flags::files = std::move(files);
-    Command command{.name = "diff", .use = "diff"};
-    CommandRun run(command, {}, "0.0.0-test-0");
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    Expected<void> result = DiffSelectedFiles(run, test::FakeConfigService::Opener(fake_));
-    console::Flush();
-    std::string out = ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    return {std::move(result), run.ExitStatus(), std::move(out), std::move(err)};
-  }
-
-  test::TempDir docs_;
-  std::shared_ptr<FakeConfigState> fake_ = std::make_shared<FakeConfigState>();
 };
 
 // The diff goes to standard output and the status lines to standard error;
@@ -101,7 +63,7 @@ TEST_F(DiffTest, PrintsOneDiffPerChangedDocument) {
   fake_->stored = {{"PolicyChargeExpiry/same", Policy("same", 2, true)},
                    {"PolicyChargeExpiry/changed", Policy("changed", 2, true)}};
 
-  Outcome outcome = Diff({same, changed, project, added});
+  BatchOutcome outcome = Diff({same, changed, project, added});
   ASSERT_TRUE(outcome.result) << outcome.result.error().message;
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + same + "\n" + kOk + changed + "\n" + kSkipFirst + project +
@@ -125,7 +87,7 @@ TEST_F(DiffTest, PrintsOneDiffPerChangedDocument) {
 TEST_F(DiffTest, NothingChangedSucceedsWithNoDiff) {
   const std::string same = Write("same.json", Policy("same", 2));
   fake_->stored = {{"PolicyChargeExpiry/same", Policy("same", 2, true)}};
-  Outcome outcome = Diff({same});
+  BatchOutcome outcome = Diff({same});
   EXPECT_TRUE(outcome.result) << outcome.result.error().message;
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, "");
@@ -148,12 +110,12 @@ TEST_F(DiffTest, ErrorsStopAtTheirFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fake_ = std::make_shared<FakeConfigState>();
+    fake_ = std::make_shared<test::FakeConfigState>();
     const std::string a = Write("a.json", Policy("a", 2));
     const std::string b = Write("b.json", Policy("b", 2));
     const std::string d = Write("d.json", Policy("d", 2));
     fake_->stored = {{"PolicyChargeExpiry/a", Policy("a", 3, true)}, {"PolicyChargeExpiry/b", c.answer}};
-    Outcome outcome = Diff({a, b, d});
+    BatchOutcome outcome = Diff({a, b, d});
     ASSERT_FALSE(outcome.result);
     EXPECT_EQ(outcome.result.error().message, "failed to compare file: " + b + " error: " + c.message);
     EXPECT_EQ(fake_->fetched.size(), 2u);
@@ -162,7 +124,7 @@ TEST_F(DiffTest, ErrorsStopAtTheirFile) {
 
 TEST_F(DiffTest, AnInvalidFileStopsTheRunBeforeAnyCall) {
   const std::string bad = Write("bad.json", Policy("Bad", 2));
-  Outcome outcome = Diff({bad});
+  BatchOutcome outcome = Diff({bad});
   ASSERT_FALSE(outcome.result);
   EXPECT_EQ(outcome.result.error().message, "no configs have been compared due to validation errors");
   EXPECT_TRUE(fake_->opened.empty());
