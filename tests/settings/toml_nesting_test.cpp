@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+
+#include "util/quote.h"
 
 namespace loom {
 namespace {
@@ -12,6 +15,9 @@ struct Case {
   size_t limit;
   std::optional<size_t> want;  // the line that passes the limit
 };
+
+// Names each case in test listings by its text and limit.
+void PrintTo(const Case& c, std::ostream* os) { *os << QuoteText(c.text) << " limit " << c.limit; }
 
 class TomlNestingTest : public testing::TestWithParam<Case> {};
 
