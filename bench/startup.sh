@@ -1,49 +1,42 @@
 #!/usr/bin/env bash
-# Start-up cost of loom: `loom version` next to a statically linked hello world,
-# each run about 200 times; prints both medians, their ratio and loom's minor
-# page faults. Targets: at most 10 ms median and 300 page faults.
-#   bench/startup.sh BUILD_DIR
+# Start-up cost of loom's offline commands next to a statically linked hello
+# world: all of them run in interleaved rounds of one run (one run of each per
+# round), so that a machine getting busier or quieter affects them alike.
+# Prints each command's median wall time, its ratio to hello world's and its
+# median minor page faults. Targets: at most 2 times hello world, at most 120
+# minor page faults.
+#   bench/startup.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
-build=$(cd "${1:?usage: bench/startup.sh BUILD_DIR}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: bench/startup.sh BUILD_DIR [ROUNDS]}" && pwd)
+rounds=${2:-200}
 loom="$build/src/loom"
 hello="$build/bench/bench_hello"
-runs=200
-for program in "$loom" "$hello"; do
-  [ -x "$program" ] || { echo "missing $program: build the loom and bench_hello targets" >&2; exit 1; }
+rounds_runner="$build/bench/bench_spawn_rounds"
+for program in "$loom" "$hello" "$rounds_runner"; do
+  [ -x "$program" ] || { echo "missing $program: build loom, bench_hello and bench_spawn_rounds" >&2; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # No settings file may be found, so that only the start-up is measured.
 cd "$work"
 export HOME="$work"
+cp "$root/examples/connectors/sandbox.json" "$work/one.json"
 
-median_ms() {  # median wall time of "$@" in milliseconds
-  if command -v hyperfine >/dev/null; then
-    hyperfine --style none --warmup 10 --runs "$runs" -N --export-csv "$work/h.csv" -- "$*" >/dev/null 2>&1
-    awk -F, 'NR == 2 { printf "%.3f\n", $4 * 1000 }' "$work/h.csv"
-  else
-    for _ in $(seq "$runs"); do
-      /usr/bin/time -f %e -o "$work/t" "$@" >/dev/null 2>&1
-      cat "$work/t"
-    done | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f\n", v[int((NR + 1) / 2)] * 1000 }'
-  fi
-}
+"$rounds_runner" "$rounds" >"$work/medians" <<COMMANDS
+$hello
+$loom version
+$loom generate -l
+$loom validate -f $work/one.json
+$loom --help
+COMMANDS
 
-median_faults() {  # median minor page faults of "$@"
-  for _ in $(seq 50); do
-    /usr/bin/time -f %R -o "$work/f" "$@" >/dev/null 2>&1
-    cat "$work/f"
-  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
-
-loom_ms=$(median_ms "$loom" version)
-hello_ms=$(median_ms "$hello")
-loom_faults=$(median_faults "$loom" version)
-hello_faults=$(median_faults "$hello")
-
-awk -v l="$loom_ms" -v h="$hello_ms" -v lf="$loom_faults" -v hf="$hello_faults" 'BEGIN {
-  printf "loom version: median %.2f ms (target at most 10 ms)\n", l
-  printf "hello world:  median %.2f ms\n", h
-  printf "ratio loom/hello: %.2f\n", l / (h > 0 ? h : 0.001)
-  printf "minor page faults: loom version %d (target at most 300), hello world %d\n", lf, hf
-}'
+awk -F'\t' -v loom="$loom " -v rounds="$rounds" '
+  NR == 1 { hello = $1; printf "hello world: median %.2f ms, %d minor page faults (%d interleaved rounds)\n", $1, $2, rounds; next }
+  {
+    name = substr($3, length(loom) + 1)
+    sub(/ [^ ]*\/one\.json$/, " one.json", name)
+    ratio = $1 / (hello > 0 ? hello : 0.001)
+    verdict = (ratio <= 2 && $2 <= 120) ? "ok" : "over target"
+    printf "loom %-22s median %.2f ms, ratio to hello %.2f (target at most 2), %d minor page faults (target at most 120): %s\n", name ":", $1, ratio, $2, verdict
+  }' "$work/medians"

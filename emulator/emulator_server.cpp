@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "client/api_schema.h"
 #include "client/grpc_channel.h"
 #include "configuration/initialise.h"
 #include "emulator_service.h"
@@ -18,6 +19,7 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
   // Applied documents are checked with the project's own validation.
   Initialise();
   SilenceGrpcLogging();
+  RegisterApiSchema();
 
   std::unique_ptr<EmulatorServer> server(new EmulatorServer());
   server->service_ =

@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+#include "client/api_schema.h"
+
 namespace loom {
 namespace {
 
@@ -26,6 +28,8 @@ void SilenceGrpcLogging() {
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
   SilenceGrpcLogging();
+  // Online, the schema is there by name as a fully started program would have it.
+  RegisterApiSchema();
   return grpc::CreateChannel(target, grpc::InsecureChannelCredentials());
 }
 

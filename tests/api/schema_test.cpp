@@ -4,6 +4,7 @@
 #include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -12,6 +13,7 @@
 
 #include "api.grpc.pb.h"
 #include "api.pb.h"
+#include "client/api_schema.h"
 #include "google/api/annotations.pb.h"
 
 namespace loom {
@@ -20,7 +22,11 @@ namespace {
 using google::protobuf::DescriptorPool;
 using google::protobuf::FieldDescriptor;
 
-const DescriptorPool& Pool() { return *DescriptorPool::generated_pool(); }
+// The schema files are found by name only once registered.
+const DescriptorPool& Pool() {
+  RegisterApiSchema();
+  return *DescriptorPool::generated_pool();
+}
 
 const google::protobuf::ServiceDescriptor& Service() {
   const auto* service = Pool().FindServiceByName("payloom.PayLoom");
@@ -34,6 +40,23 @@ std::string FullMethodName(const google::protobuf::MethodDescriptor& method) {
 }
 
 static_assert(std::is_class_v<payloom::PayLoom::Stub>, "the client stub is generated");
+
+// Registering parses every schema file, the largest cost of a start, which
+// offline commands do not need: a start registers none, RegisterApiSchema all,
+// even a file that nothing imports. Checked in a process of its own, started
+// afresh, so that other tests cannot have registered them.
+TEST(ApiSchema, FilesAreRegisteredOnlyWhenAsked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const DescriptorPool& pool = *DescriptorPool::generated_pool();
+        bool registered_at_start = pool.FindFileByName("api.proto") != nullptr;
+        RegisterApiSchema();
+        bool registered_when_asked = pool.FindFileByName("payloom/pltype/authentication.proto") != nullptr;
+        std::exit(!registered_at_start && registered_when_asked ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 TEST(ApiSchema, ServiceHasTheTwentyEightProceduresInOrder) {
   struct Procedure {
