@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,21 +27,19 @@
 #include "client/details.h"
 #include "client/payloom_client.h"
 #include "support/emulator_process.h"
+#include "support/median.h"
 #include "support/template_corpus.h"
 
 extern char** environ;
 
 namespace {
 
+using loom::bench::Median;
+
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 3;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 bool Fill(const std::string& host, const std::vector<std::string>& documents) {
   loom::Details details{loom::bench::kBenchProject, loom::bench::kBenchToken, host};

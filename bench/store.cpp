@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +19,17 @@
 #include "client/details.h"
 #include "client/payloom_client.h"
 #include "support/emulator_process.h"
+#include "support/median.h"
 #include "support/template_corpus.h"
 
 namespace {
+
+using loom::bench::Median;
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 3;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 struct Run {
   double calls_per_second;

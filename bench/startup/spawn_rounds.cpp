@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
+
 extern char** environ;
 
 namespace {
+
+using loom::bench::Median;
 
 struct Command {
   std::string line;
@@ -45,12 +48,6 @@ bool RunOnce(Command& command, const posix_spawn_file_actions_t& quiet) {
   command.wall_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   command.minor_faults.push_back(usage.ru_minflt);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <class T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -84,12 +84,7 @@ std::string BashCompletion(const Command& root) {
     if (!offered.empty()) candidates += ShellReplyBranch(name, node.path, ShellCommandNames(offered));
     flags += ShellReplyBranch(name, node.path, FlagWords(node));
   }
-  return FillTemplate(kScript, {{"NAME", name},
-                                {"SUBCOMMANDS_FUNCTION", ShellSubcommandsFunction(name, nodes)},
-                                {"CANDIDATES", candidates},
-                                {"FLAGS", flags},
-                                {"FLAG_VALUE_FUNCTION", ShellFlagValueFunction(name, nodes)},
-                                {"WORD_WALK", ShellWordWalk(name)}});
+  return FillShellScript(kScript, name, nodes, candidates, flags);
 }
 
 }  // namespace loom

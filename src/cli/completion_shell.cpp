@@ -87,4 +87,15 @@ std::string ShellFlagValueFunction(const std::string& name, const std::vector<Co
 
 std::string ShellWordWalk(const std::string& name) { return FillTemplate(kWordWalk, {{"NAME", name}}); }
 
+std::string FillShellScript(std::string_view script, const std::string& name,
+                            const std::vector<CompletionNode>& nodes, const std::string& candidates,
+                            const std::string& flags) {
+  return FillTemplate(script, {{"NAME", name},
+                               {"SUBCOMMANDS_FUNCTION", ShellSubcommandsFunction(name, nodes)},
+                               {"CANDIDATES", candidates},
+                               {"FLAGS", flags},
+                               {"FLAG_VALUE_FUNCTION", ShellFlagValueFunction(name, nodes)},
+                               {"WORD_WALK", ShellWordWalk(name)}});
+}
+
 }  // namespace loom

@@ -5,6 +5,7 @@
 // words before the cursor, and both ask the same two helper functions.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
@@ -23,6 +24,12 @@ std::string ShellSubcommandsFunction(const std::string& name, const std::vector<
 
 /// The function `__<name>_flag_value`, which replies with what a flag of a command path takes.
 std::string ShellFlagValueFunction(const std::string& name, const std::vector<CompletionNode>& nodes);
+
+/// `script` with the shared pieces filled in (@NAME@, @SUBCOMMANDS_FUNCTION@,
+/// @FLAG_VALUE_FUNCTION@, @WORD_WALK@) beside the shell's own @CANDIDATES@ and @FLAGS@ branches.
+std::string FillShellScript(std::string_view script, const std::string& name,
+                            const std::vector<CompletionNode>& nodes, const std::string& candidates,
+                            const std::string& flags);
 
 /// The body of the loop over the words before the cursor (each in `$word`):
 /// it sets `cmdpath`, `positional`, `ended` and `skip` (a flag waiting for its value).

@@ -95,12 +95,7 @@ std::string ZshCompletion(const Command& root) {
     }
     flags += DescribedBranch(name, node.path, described_flags);
   }
-  return FillTemplate(kScript, {{"NAME", name},
-                                {"SUBCOMMANDS_FUNCTION", ShellSubcommandsFunction(name, nodes)},
-                                {"CANDIDATES", candidates},
-                                {"FLAGS", flags},
-                                {"FLAG_VALUE_FUNCTION", ShellFlagValueFunction(name, nodes)},
-                                {"WORD_WALK", ShellWordWalk(name)}});
+  return FillShellScript(kScript, name, nodes, candidates, flags);
 }
 
 }  // namespace loom
