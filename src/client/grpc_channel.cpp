@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "client/api_schema.h"
+#include "client/deferred_initialisers.h"
 
 namespace loom {
 namespace {
@@ -27,6 +28,7 @@ void SilenceGrpcLogging() {
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
+  RunDeferredInitialisers();
   SilenceGrpcLogging();
   // Online, the schema is there by name as a fully started program would have it.
   RegisterApiSchema();

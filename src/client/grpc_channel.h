@@ -1,7 +1,8 @@
 #pragma once
 
 // The gRPC library is started only here, by the first command that opens a
-// connection: offline commands never pay for it.
+// connection: offline commands never pay for it, not even for its static
+// initialisers (client/deferred_initialisers.h).
 
 #include <memory>
 #include <string>
