@@ -35,7 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Depends come from the shared objects the programs are linked against: gRPC,
 # protobuf, absl and yaml-cpp are linked in, so only the C and C++ runtimes
-# and zlib remain. libcurl is opened by self-update alone, when it runs, so it is a
+# and zlib remain (the emulator links zlib; loom loads it when gRPC first
+# compresses or decompresses a message, so it must stay a dependency). libcurl is opened by self-update alone, when it runs, so it is a
 # recommendation: every other command works without it, and a packaged loom is
 # updated through the package manager anyway. self-update checks the server
 # against the system's certificates.
