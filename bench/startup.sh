@@ -12,9 +12,10 @@ build=$(cd "${1:?usage: bench/startup.sh BUILD_DIR [ROUNDS]}" && pwd)
 rounds=${2:-200}
 loom="$build/src/loom"
 hello="$build/bench/bench_hello"
+hello_dynamic="$build/bench/bench_hello_dynamic"
 rounds_runner="$build/bench/bench_spawn_rounds"
-for program in "$loom" "$hello" "$rounds_runner"; do
-  [ -x "$program" ] || { echo "missing $program: build loom, bench_hello and bench_spawn_rounds" >&2; exit 1; }
+for program in "$loom" "$hello" "$hello_dynamic" "$rounds_runner"; do
+  [ -x "$program" ] || { echo "missing $program: build loom, bench_hello, bench_hello_dynamic and bench_spawn_rounds" >&2; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,6 +26,7 @@ cp "$root/examples/connectors/sandbox.json" "$work/one.json"
 
 "$rounds_runner" "$rounds" >"$work/medians" <<COMMANDS
 $hello
+$hello_dynamic
 $loom version
 $loom generate -l
 $loom validate -f $work/one.json
@@ -33,6 +35,7 @@ COMMANDS
 
 awk -F'\t' -v loom="$loom " -v rounds="$rounds" '
   NR == 1 { hello = $1; printf "hello world: median %.2f ms, %d minor page faults (%d interleaved rounds)\n", $1, $2, rounds; next }
+  NR == 2 { printf "hello world linked as loom is (shared C library): median %.2f ms, ratio to hello %.2f, %d minor page faults\n", $1, $1 / (hello > 0 ? hello : 0.001), $2; next }
   {
     name = substr($3, length(loom) + 1)
     sub(/ [^ ]*\/one\.json$/, " one.json", name)
