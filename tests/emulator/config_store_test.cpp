@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,6 +190,67 @@ TEST(ConfigStore, ImportsTheEarlierFormatOnce) {
   EXPECT_EQ(Keys(store->List("")), (std::vector<std::string>{"Connector/new0", "Connector/new1",
                                                              "Connector/one", "PolicyFraud/two"}));
   EXPECT_EQ(Mode(store->file_path()), 0600);
+}
+
+// Many changes fill the database's log several times over, so that it is
+// taken into the file again and again, and every change is there after a
+// reopen, whether the store was closed or its process ended without closing
+// it (as when killed).
+TEST(ConfigStore, KeepsEveryChangeAcrossCheckpointsWhetherClosedOrNot) {
+  constexpr int kItems = 300;
+  // Large documents take several pages of log each.
+  auto document = [](int i) {
+    return "{\"n\":" + std::to_string(i) + ",\"pad\":\"" +
+           std::string(12000, static_cast<char>('a' + i % 26)) + "\"}";
+  };
+  auto id = [](int i) { return "conn-" + std::to_string(1000 + i); };
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "ended without closing");
+    test::TempDir temp;
+    const std::string dir = (temp.path() / "data").string();
+    const std::string file = dir + "/configurations.store";
+    // Stores every item, replaces every third and removes the one after it.
+    auto fill = [&](ConfigStore& store) {
+      for (int i = 0; i < kItems; ++i) ASSERT_TRUE(store.Put(Item("Connector", id(i), document(i))));
+      for (int i = 0; i + 1 < kItems; i += 3) {
+        ASSERT_TRUE(store.Put(Item("Connector", id(i), document(i + 7))));
+        auto removed = store.Remove("Connector", id(i + 1));
+        ASSERT_TRUE(removed && *removed);
+      }
+      EXPECT_GT(std::filesystem::file_size(file), static_cast<std::uintmax_t>(kItems / 2 * 12000));
+    };
+    if (closed) {
+      auto store = ConfigStore::Open(dir);
+      ASSERT_TRUE(store) << store.error().message;
+      fill(*store);
+    } else {
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        auto store = ConfigStore::Open(dir);
+        if (!store) ::_exit(2);
+        fill(*store);
+        // Ends with the store open: no checkpoint, no log removed.
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_TRUE(std::filesystem::exists(file + "-wal"));
+    }
+    auto reopened = ConfigStore::Open(dir);
+    ASSERT_TRUE(reopened) << reopened.error().message;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kItems; ++i) {
+      const bool removed = i % 3 == 1;
+      const bool replaced = i % 3 == 0 && i + 1 < kItems;
+      if (!removed) expected.push_back("Connector/" + id(i));
+      EXPECT_EQ(DocumentOf(*reopened, "Connector", id(i)),
+                removed ? "(none)" : document(replaced ? i + 7 : i))
+          << id(i);
+    }
+    EXPECT_EQ(Keys(reopened->List("")), expected);
+  }
 }
 
 TEST(ConfigStore, RefusesADamagedFile) {
