@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cmd/file_holds.h"
 #include "cmd/project_kind.h"
 #include "cmd/status_lines.h"
 #include "configuration/object/config_info.h"
@@ -89,12 +90,17 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
       }
       if (validated != nullptr) {
         validated->project_paths.insert(path);
-        validated->digests.emplace_back();
+        validated->checks.emplace_back();
+        validated->digested.push_back(false);
       }
       continue;
     }
-    // Only a digest is kept, so that memory stays small however many files there are.
-    if (validated != nullptr) validated->digests.push_back(Sha256Hex(*bytes));
+    if (validated != nullptr) {
+      bool copy = bytes->size() <= validated->copy_budget - validated->copied_bytes;
+      validated->checks.push_back(copy ? *bytes : Sha256Hex(*bytes));
+      validated->digested.push_back(!copy);
+      if (copy) validated->copied_bytes += bytes->size();
+    }
     ValidationResult problems = Validate(document, version);
     if (!problems.empty()) all_valid = false;
     if (report != nullptr) {
@@ -129,9 +135,14 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
     run.Out() << status::kSkipProjectApply << path << '\n';
     return std::optional<std::string>();
   }
+  const std::string& check = validated.checks[index];
+  if (!validated.digested[index] && FileHolds(path, check)) return std::optional<std::string>(check);
+  // The full read tells what the quick look could not: why the file cannot
+  // be read, or that it changed.
   Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
   if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
-  if (Sha256Hex(*bytes) != validated.digests[index]) {
+  bool unchanged = validated.digested[index] ? Sha256Hex(*bytes) == check : *bytes == check;
+  if (!unchanged) {
     return Unexpected(BatchFileError(action, path, "file changed after it was validated"));
   }
   return std::optional<std::string>(std::move(*bytes));

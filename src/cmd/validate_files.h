@@ -17,8 +17,17 @@ namespace loom {
 struct ValidatedFiles {
   /// The paths of project documents.
   std::set<std::string> project_paths;
-  /// The SHA-256 of the bytes validated, one per path ("" for a project document).
-  std::vector<std::string> digests;
+  /// What was validated of each path, in order: the bytes themselves while
+  /// the copies fit in `copy_budget`, their SHA-256 after that ("" for a
+  /// project document). A copy is compared with the second read at the cost
+  /// of a memory comparison, where a digest costs two hashes of the file.
+  std::vector<std::string> checks;
+  /// Whether each entry of `checks` is a digest rather than a copy.
+  std::vector<bool> digested;
+  /// The bytes of all the copies in `checks`.
+  size_t copied_bytes = 0;
+  /// The most bytes kept as copies, so that memory stays bounded however many files there are.
+  size_t copy_budget = size_t{64} << 20;
 };
 
 /// Prints "Validating:" and one status line per file of `paths`
