@@ -69,7 +69,8 @@ struct PassOptions {
 };
 
 // Reads, parses and validates one file.
-FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, DocumentReader& reader) {
+FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, DocumentReader& reader,
+                      JsonArena& arena) {
   FileVerdict verdict;
   verdict.report.path = file.path;
   auto error = [&](std::string message) {
@@ -81,7 +82,7 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
                            options.limits);
   if (!bytes) return error("failed to read file: " + file.path + " error: " + bytes.error().message);
   // One parse serves the header read and the validation.
-  JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone);
+  JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
   auto info = GetInfo(document);
   if (!info) return error("failed to get info from file: " + file.path + " error: " + info.error().message);
   verdict.report.kind = Known(info->Kind);
@@ -174,6 +175,7 @@ FileVerdict SelectionFailure(Error error) {
 // The pass with one thread: each file is read, checked and printed in turn.
 void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& printer) {
   DocumentReader reader;
+  JsonArena arena;
   while (true) {
     auto next = files.Next();
     FileVerdict verdict;
@@ -182,7 +184,7 @@ void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& 
     } else if (!*next) {
       return;
     } else {
-      verdict = CheckFile(**next, options, reader);
+      verdict = CheckFile(**next, options, reader, arena);
     }
     if (!printer.Print(verdict)) return;
   }
@@ -198,6 +200,7 @@ void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter
   std::mutex files_mutex;
   auto work = [&] {
     DocumentReader reader;
+    JsonArena arena;
     while (true) {
       size_t index;
       std::optional<SelectedFile> file;
@@ -220,7 +223,7 @@ void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter
         }
         file = std::move(*next);
       }
-      window.Put(index, CheckFile(*file, options, reader));
+      window.Put(index, CheckFile(*file, options, reader, arena));
     }
   };
   std::vector<std::thread> workers;
