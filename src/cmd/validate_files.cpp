@@ -191,45 +191,61 @@ void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& 
 }
 
 // The pass with `jobs` threads: the workers take the files in selection
-// order, each reading and checking one at a time, and this thread prints
-// their verdicts in that order.
+// order, a batch at a time, and this thread prints their verdicts in that
+// order. Batches keep the threads from waking one another for every file,
+// which would cost more than a small file's validation.
 void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
-  // A few files per worker keep every worker busy while one slow file holds
-  // the printing up, and bound the verdicts held at once.
-  ReorderWindow<FileVerdict> window(size_t{16} * jobs);
+  constexpr size_t kBatch = 32;
+  // A few batches per worker keep every worker busy while one slow file
+  // holds the printing up, and bound the verdicts held at once.
+  ReorderWindow<std::vector<FileVerdict>> window(size_t{4} * jobs);
   std::mutex files_mutex;
   auto work = [&] {
     DocumentReader reader;
     JsonArena arena;
     while (true) {
       size_t index;
-      std::optional<SelectedFile> file;
+      std::vector<SelectedFile> batch;
+      std::optional<Error> failure;
       {
-        // Claiming a number and taking the next file go together, so that
+        // Claiming a number and taking the next files go together, so that
         // the numbers follow the selection order.
         std::lock_guard lock(files_mutex);
         std::optional<size_t> claimed = window.Claim();
         if (!claimed) return;
         index = *claimed;
-        auto next = files.Next();
-        if (!next) {
-          window.Put(index, SelectionFailure(next.error()));
-          window.End(index + 1);
-          return;
+        while (batch.size() < kBatch) {
+          auto next = files.Next();
+          if (!next) {
+            failure = next.error();
+            break;
+          }
+          if (!*next) break;
+          batch.push_back(std::move(**next));
         }
-        if (!*next) {
+        if (batch.empty() && !failure) {
           window.End(index);
           return;
         }
-        file = std::move(*next);
+        if (failure || batch.size() < kBatch) window.End(index + 1);
       }
-      window.Put(index, CheckFile(*file, options, reader, arena));
+      std::vector<FileVerdict> verdicts;
+      verdicts.reserve(batch.size() + 1);
+      for (const SelectedFile& file : batch) verdicts.push_back(CheckFile(file, options, reader, arena));
+      if (failure) verdicts.push_back(SelectionFailure(std::move(*failure)));
+      window.Put(index, std::move(verdicts));
     }
   };
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(work);
-  while (std::optional<FileVerdict> verdict = window.TakeNext()) {
-    if (!printer.Print(*verdict)) break;
+  bool going = true;
+  while (going) {
+    std::optional<std::vector<FileVerdict>> verdicts = window.TakeNext();
+    if (!verdicts) break;
+    for (FileVerdict& verdict : *verdicts) {
+      going = printer.Print(verdict);
+      if (!going) break;
+    }
   }
   window.Stop();
   for (std::thread& worker : workers) worker.join();
