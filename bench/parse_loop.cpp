@@ -1,29 +1,21 @@
 // The baseline of the validate benchmark: reads and parses every ".json" file
-// below a directory with the same JSON library and flags loom uses, and does
-// nothing else.
+// below a directory with simdjson, one file at a time, and does nothing else.
 //
 //   bench_parse_loop DIR
 
-#include <rapidjson/document.h>
-#include <rapidjson/reader.h>
+#include <simdjson.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <string>
-
-#include "util/file_io.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   size_t parsed = 0, failed = 0;
+  simdjson::dom::parser parser;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    auto text = loom::ReadWholeFile(entry.path().string());
-    if (!text) return 1;
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseValidateEncodingFlag |
-              rapidjson::kParseIterativeFlag>(text->data(), text->size());
-    if (doc.HasParseError()) {
+    // load() reads the file into the parser's own padded buffer and parses it.
+    if (parser.load(entry.path().string()).error()) {
       ++failed;
     } else {
       ++parsed;

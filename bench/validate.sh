@@ -1,54 +1,125 @@
 #!/usr/bin/env bash
-# Measures `loom validate -d CORPUS -R` against a bare read-and-parse loop over
-# the same files, and loom's peak memory for 10,000 and 100,000 documents;
-# then each --output format against the text report, and, given another loom
-# (an earlier build, say), its text report against this one's.
-#   bench/validate.sh [BUILD_DIR] [OTHER_LOOM]
+# `loom validate -d CORPUS -R` next to a bare simdjson read+parse loop over the
+# same files, all run in interleaved rounds of one run so that a machine
+# getting busier or quieter affects them alike; every figure is a median.
+# For each corpus size it prints:
+#   - loom's CPU time pinned to one core (`taskset -c 0`) against the loop's,
+#     and their ratio (target at most 1.0);
+#   - loom's wall time with its default jobs on every core against the same
+#     run pinned to one core, and their ratio (target at most 0.6);
+#   - loom's peak memory, and its ratio to the smallest size's (target at most
+#     2 from 10,000 to 1,000,000 documents);
+# then each --output format's CPU time against the text report's at the
+# smallest size, and with --other, the same figures for another loom (an
+# earlier build, say), checking that both print the same bytes.
+# The corpus (every template of `loom generate`, connectors included, one in
+# fifty invalid) is written once to a temporary folder and removed at the end;
+# a million documents take about 4 GB of disk and several minutes.
+#   bench/validate.sh BUILD_DIR [--sizes "10000 100000 1000000"] [--rounds 5] [--other LOOM]
 set -euo pipefail
-build=${1:-build}
-other=${2:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-measure() {  # prints "<wall seconds> <cpu seconds> <peak KiB>"
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
-  awk '{printf "%s %.3f %s\n", $1, $2 + $3, $4}' "$work/time"
-}
-
-best() {  # the run with the least CPU time of three
-  for _ in 1 2 3; do measure "$@"; done | sort -k2 -n | head -1
-}
-
-"$build/bench/bench_validate_corpus" "$work/10k" 10000
-"$build/bench/bench_validate_corpus" "$work/100k" 100000
-
-read -r bare_wall bare_cpu _ <<<"$(best "$build/bench/bench_parse_loop" "$work/10k")"
-read -r loom_wall loom_cpu loom_mem10 <<<"$(best "$build/src/loom" validate -d "$work/10k" -R)"
-read -r _ _ loom_mem100 <<<"$(measure "$build/src/loom" validate -d "$work/100k" -R)"
-
-awk -v bw="$bare_wall" -v bc="$bare_cpu" -v lw="$loom_wall" -v lc="$loom_cpu" -v m10="$loom_mem10" -v m100="$loom_mem100" 'BEGIN {
-  printf "bare read+parse loop: %.3f s wall, %.3f s CPU, %.0f documents/s\n", bw, bc, 10000 / (bc > 0 ? bc : 0.001)
-  printf "loom validate -R:     %.3f s wall, %.3f s CPU, %.0f documents/s\n", lw, lc, 10000 / (lc > 0 ? lc : 0.001)
-  printf "CPU-time ratio loom/bare: %.2f (target at most 1.5)\n", lc / (bc > 0 ? bc : 0.001)
-  printf "peak memory: %d KiB for 10,000 documents, %d KiB for 100,000 (ratio %.2f, target at most 1.2)\n", m10, m100, m100 / m10
-}'
-
-# The machine-readable reports record where each value begins and place every
-# finding; the text report must not pay for that. They are written file by
-# file, so their memory must stay as flat as the text report's.
-# Compared on 100,000 documents: at 10,000 a run takes a fifth of a second,
-# close to the resolution of the CPU clock.
-read -r _ text_cpu _ <<<"$(best "$build/src/loom" validate -d "$work/100k" -R)"
-for format in json junit github sarif; do
-  read -r _ _ mem10 <<<"$(measure "$build/src/loom" validate -d "$work/10k" -R --output "$format")"
-  read -r _ cpu mem100 <<<"$(best "$build/src/loom" validate -d "$work/100k" -R --output "$format")"
-  awk -v f="$format" -v c="$cpu" -v t="$text_cpu" -v m10="$mem10" -v m100="$mem100" 'BEGIN {
-    printf "--output %-6s %.2f s CPU for 100,000 documents (text %.2f s), CPU-time ratio to text %.2f (target at most 1.1); peak memory %d KiB at 10,000, %d KiB at 100,000 (ratio %.2f)\n", f, c, t, c / (t > 0 ? t : 0.001), m10, m100, m100 / m10
-  }'
+usage="usage: bench/validate.sh BUILD_DIR [--sizes \"10000 100000\"] [--rounds N] [--other LOOM]"
+build=$(cd "${1:?$usage}" && pwd)
+shift
+sizes="10000 100000"
+rounds=5
+other=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sizes) sizes=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --other) other=$2; shift 2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
 done
-if [ -n "$other" ]; then
-  read -r _ other_cpu _ <<<"$(best "$other" validate -d "$work/10k" -R)"
-  awk -v o="$other_cpu" -v t="$loom_cpu" 'BEGIN {
-    printf "other loom, text: %.3f s CPU, %.0f documents/s; CPU-time ratio this/other %.2f\n", o, 10000 / (o > 0 ? o : 0.001), t / (o > 0 ? o : 0.001)
-  }'
-fi
+loom="$build/src/loom"
+for program in "$loom" "$build/bench/bench_validate_corpus" "$build/bench/bench_parse_loop"; do
+  [ -x "$program" ] || { echo "missing $program: build loom, bench_validate_corpus and bench_parse_loop (needs simdjson)" >&2; exit 1; }
+done
+command -v taskset >/dev/null || { echo "taskset is needed (util-linux)" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/loom-validate-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# No settings file may be found, so that only validation is measured.
+export HOME="$work"
+cores=$(nproc)
+
+smallest=""
+for size in $sizes; do
+  [ -z "$smallest" ] && smallest=$size
+  echo "writing $size documents..." >&2
+  "$build/bench/bench_validate_corpus" "$work/corpus-$size" "$size"
+done
+
+measure() {  # NAME SIZE COMMAND...: appends "NAME SIZE wall cpu peak_kib"
+  local name=$1 size=$2
+  shift 2
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+  awk -v n="$name" -v s="$size" '{ printf "%s %s %s %.3f %s\n", n, s, $1, $2 + $3, $4 }' "$work/time" >>"$work/figures"
+}
+
+# The same bytes, whatever the jobs and whichever loom prints them.
+for size in $sizes; do
+  dir="$work/corpus-$size"
+  "$loom" validate -d "$dir" -R >"$work/out-all" 2>&1 || true
+  taskset -c 0 "$loom" validate -d "$dir" -R >"$work/out-one" 2>&1 || true
+  cmp -s "$work/out-all" "$work/out-one" || { echo "loom prints different output on $cores cores and on one ($size documents)" >&2; exit 1; }
+  if [ -n "$other" ]; then
+    "$other" validate -d "$dir" -R >"$work/out-other" 2>&1 || true
+    cmp -s "$work/out-all" "$work/out-other" || { echo "the other loom prints different output ($size documents)" >&2; exit 1; }
+  fi
+done
+rm -f "$work"/out-*
+
+: >"$work/figures"
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round of $rounds..." >&2
+  for size in $sizes; do
+    dir="$work/corpus-$size"
+    measure bare "$size" taskset -c 0 "$build/bench/bench_parse_loop" "$dir"
+    measure one "$size" taskset -c 0 "$loom" validate -d "$dir" -R
+    measure all "$size" "$loom" validate -d "$dir" -R
+    if [ -n "$other" ]; then
+      measure other-one "$size" taskset -c 0 "$other" validate -d "$dir" -R
+      measure other-all "$size" "$other" validate -d "$dir" -R
+    fi
+  done
+  for format in json junit github sarif; do
+    measure "$format" "$smallest" taskset -c 0 "$loom" validate -d "$work/corpus-$smallest" -R --output "$format"
+  done
+done
+
+awk -v sizes="$sizes" -v smallest="$smallest" -v rounds="$rounds" -v cores="$cores" -v other="$other" '
+  function median(key, field,   n, i, j, t, v) {
+    n = count[key]
+    for (i = 1; i <= n; i++) v[i] = value[key, i, field]
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return v[int(n / 2) + 1]
+  }
+  function div(a, b) { return a / (b > 0 ? b : 0.001) }
+  function report(label, one, all,   s, n, bare, cpu, wall1, wall2, mem, mem0) {
+    printf "%s (medians of %d interleaved rounds, %d cores):\n", label, rounds, cores
+    n = split(sizes, s, " ")
+    mem0 = median(one " " smallest, 5)
+    for (i = 1; i <= n; i++) {
+      bare = median("bare " s[i], 4); cpu = median(one " " s[i], 4)
+      wall1 = median(one " " s[i], 3); wall2 = median(all " " s[i], 3)
+      mem = median(all " " s[i], 5)
+      printf "  %8d documents: CPU on one core %.2f s (%.0f documents/s) vs simdjson loop %.2f s, ratio %.2f (target at most 1.0)\n", s[i], cpu, div(s[i], cpu), bare, div(cpu, bare)
+      printf "  %8s            wall on %d cores %.2f s vs pinned to one core %.2f s, ratio %.2f (target at most 0.6)\n", "", cores, wall2, wall1, div(wall2, wall1)
+      printf "  %8s            peak memory %d KiB on %d cores, %d KiB on one core; ratio to %d documents %.2f (target at most 2)\n", "", mem, cores, median(one " " s[i], 5), smallest, div(mem, median(all " " smallest, 5))
+    }
+  }
+  { key = $1 " " $2; count[key]++; for (f = 3; f <= 5; f++) value[key, count[key], f] = $f }
+  END {
+    report("this loom", "one", "all")
+    text = median("one " smallest, 4)
+    n = split("json junit github sarif", formats, " ")
+    for (i = 1; i <= n; i++) {
+      c = median(formats[i] " " smallest, 4)
+      printf "  --output %-6s on one core, %d documents: %.2f s CPU, ratio to text %.2f (target at most 1.1); peak memory %d KiB\n", formats[i], smallest, c, div(c, text), median(formats[i] " " smallest, 5)
+    }
+    if (other != "") {
+      report("other loom " other, "other-one", "other-all")
+      n = split(sizes, s, " ")
+      for (i = 1; i <= n; i++) printf "  %8d documents: CPU on one core, this/other %.2f; wall on %d cores, this/other %.2f\n", s[i], div(median("one " s[i], 4), median("other-one " s[i], 4)), cores, div(median("all " s[i], 3), median("other-all " s[i], 3))
+    }
+  }' "$work/figures"

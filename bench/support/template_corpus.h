@@ -1,8 +1,8 @@
 #pragma once
 
-// Documents for the benchmarks that store configurations: every template
-// that `loom generate` offers, connectors included, taken in turn and each
-// given a name of its own.
+// Documents for the benchmarks that store or validate configurations: every
+// template that `loom generate` offers, connectors included, taken in turn
+// and each given a name of its own.
 
 #include <string>
 #include <vector>
@@ -12,5 +12,9 @@ namespace loom::bench {
 /// `count` valid, compact documents cycling through every template, the n-th
 /// named "<template>-<n>". Exits the benchmark if a template cannot be made.
 std::vector<std::string> TemplateCorpus(int count);
+
+/// The n-th document of `TemplateCorpus`, made alone so that a corpus of a
+/// million documents need not be held in memory.
+std::string TemplateDocument(int n);
 
 }  // namespace loom::bench

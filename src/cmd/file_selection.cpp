@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "util/clean_path.h"
 #include "util/file_io.h"
@@ -55,19 +56,41 @@ Expected<void> processDir(const std::string& dir, bool recursive, std::vector<st
   return Ok();
 }
 
+namespace {
+
+// The directory to scan as an absolute path, after the check that no files are given too.
+Expected<std::string> DirectoryToScan(CommandRun& run, const std::vector<std::string>& files,
+                                      const std::string& dir) {
+  if (!files.empty()) {
+    run.PrintHelp();
+    return Unexpected("you cannot specify both a directory, and files to process");
+  }
+  if (dir[0] == '/') return dir;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
+  return CleanPath(std::string(cwd) + "/" + dir);
+}
+
+}  // namespace
+
+Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> files, const std::string& dir,
+                                      bool recursive) {
+  if (!dir.empty()) {
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
+    TRY_ASSIGN(bool any, DirectoryWalk::Check(absolute, recursive));
+    if (any) return FileStream(DirectoryWalk(absolute, recursive));
+  }
+  if (files.empty()) {
+    run.PrintHelp();
+    return Unexpected("no files or directories selected");
+  }
+  return FileStream(std::move(files));
+}
+
 Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
                                                const std::string& dir, bool recursive) {
   if (!dir.empty()) {
-    if (!files.empty()) {
-      run.PrintHelp();
-      return Unexpected("you cannot specify both a directory, and files to process");
-    }
-    std::string absolute = dir;
-    if (absolute[0] != '/') {
-      char cwd[PATH_MAX];
-      if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
-      absolute = CleanPath(std::string(cwd) + "/" + dir);
-    }
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
     TRY(processDir(absolute, recursive, files));
   }
   if (files.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command_run.h"
+#include "cmd/file_stream.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -16,6 +17,12 @@ namespace loom {
 /// selection errors.
 Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
                                                const std::string& dir, bool recursive);
+
+/// The same selection as SelectFiles, with the same errors printed and
+/// returned before any file is read, given one file at a time: a directory
+/// is read once to find its errors and again as the files are taken.
+Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> files, const std::string& dir,
+                                      bool recursive);
 
 /// Appends the ".json" files of `dir` (and of its subdirectories when
 /// `recursive`) to `files`, depth first in byte order of the entry names.

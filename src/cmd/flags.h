@@ -26,6 +26,7 @@ inline bool cleanCheck = false;            ///< --check of clean
 inline bool cleanDiff = false;             ///< --diff of clean
 inline std::string outputFormat = "text";  ///< --output of validate
 inline bool failInvalid = false;           ///< --fail-invalid of validate
+inline std::string jobs;                   ///< --jobs of validate; empty for the number of cores
 inline bool listTemplates = false;         ///< -l/--list of generate
 inline std::string configTemplate;         ///< -c/--config of generate
 inline std::string remoteVersion;          ///< -v/--version of self-update

@@ -5,6 +5,7 @@
 #include "cmd/commands.h"
 #include "cmd/file_selection.h"
 #include "cmd/flags.h"
+#include "cmd/jobs.h"
 #include "cmd/report_format.h"
 #include "cmd/report_path.h"
 #include "cmd/validate_files.h"
@@ -14,13 +15,15 @@ namespace loom {
 Expected<void> RunValidate(CommandRun& run) {
   // A misspelt format is refused before any file is read.
   TRY_ASSIGN(ReportFormat format, ParseReportFormat(flags::outputFormat));
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
+  TRY_ASSIGN(unsigned jobs, ParseJobs(flags::jobs));
+  TRY_ASSIGN(FileStream files, SelectFileStream(run, flags::files, flags::dir, flags::recursive));
   std::unique_ptr<ReportWriter> report = MakeReportWriter(format, run.Stdout(), WorkingDirectory());
   if (report) report->Start();
   // Invalid documents are reported on their FAIL lines; they do not fail the
   // command unless a pipeline asks for that with --fail-invalid. A file that
   // cannot be validated fails it, after the report has been completed.
-  Expected<bool> all_valid = ValidateSelectedFiles(run, paths, flags::configVersion, nullptr, report.get());
+  // The verdicts are printed in selection order, however many threads find them.
+  Expected<bool> all_valid = ValidateFileStream(run, files, flags::configVersion, report.get(), jobs);
   if (report) report->Finish();
   TRY_ASSIGN(bool valid, std::move(all_valid));
   if (flags::failInvalid && !valid) return Unexpected("validation found invalid documents");

@@ -1,15 +1,22 @@
 #include "cmd/validate_files.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <mutex>
 #include <ostream>
+#include <thread>
+#include <utility>
 
 #include "cmd/file_holds.h"
 #include "cmd/project_kind.h"
+#include "cmd/reorder_window.h"
 #include "cmd/status_lines.h"
 #include "configuration/object/config_info.h"
 #include "configuration/utils/finding_location.h"
 #include "configuration/utils/validate.h"
 #include "json/document.h"
+#include "util/document_reader.h"
 #include "util/file_io.h"
 #include "util/sha256.h"
 
@@ -41,86 +48,245 @@ std::optional<std::string> Known(const std::string& field) {
   return field.empty() ? std::nullopt : std::optional<std::string>(field);
 }
 
+// What became of one file, worked out apart from the output, so that a pool
+// can work on several files while their verdicts are printed in order.
+struct FileVerdict {
+  /// The outcome, header fields and findings for a report; the error for kError.
+  FileReport report;
+  /// The validation problems, for the text lines.
+  ValidationResult problems;
+  /// The bytes of a validated file, when the pass keeps them for a second read.
+  std::string bytes;
+  /// Set when the selection itself failed: the pass ends with this error.
+  std::optional<Error> selection_error;
+};
+
+// How a pass reads, checks and prints its files.
+struct PassOptions {
+  const std::string& version;
+  const ReadLimits& limits;
+  bool positions;
+  bool keep_bytes;
+};
+
+// Reads, parses and validates one file.
+FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, DocumentReader& reader,
+                      JsonArena& arena) {
+  FileVerdict verdict;
+  verdict.report.path = file.path;
+  auto error = [&](std::string message) {
+    verdict.report.outcome = FileOutcome::kError;
+    verdict.report.error = std::move(message);
+    return std::move(verdict);
+  };
+  auto bytes = reader.Read(file.dir ? *file.dir : AT_FDCWD, file.name.c_str(), file.listed_regular, file.path,
+                           options.limits);
+  if (!bytes) return error("failed to read file: " + file.path + " error: " + bytes.error().message);
+  // One parse serves the header read and the validation.
+  JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
+  auto info = GetInfo(document);
+  if (!info) return error("failed to get info from file: " + file.path + " error: " + info.error().message);
+  verdict.report.kind = Known(info->Kind);
+  verdict.report.name = Known(info->MetaData.Name);
+  if (info->Kind == kProjectKind) {
+    verdict.report.outcome = FileOutcome::kSkipped;
+    return verdict;
+  }
+  if (options.keep_bytes) verdict.bytes.assign(bytes->data(), bytes->size());
+  verdict.problems = Validate(document, options.version);
+  verdict.report.outcome = verdict.problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
+  if (options.positions) verdict.report.findings = PlaceFindings(document, verdict.problems);
+  return verdict;
+}
+
+// Prints the verdicts of a pass in order and keeps what the pass returns.
+class VerdictPrinter {
+ public:
+  VerdictPrinter(CommandRun& run, ValidatedFiles* validated, ReportWriter* report)
+      : out_(report == nullptr ? run.Out() : discarded_), validated_(validated), report_(report) {
+    out_ << status::kValidating;
+  }
+
+  // Prints one verdict; returns whether the pass goes on.
+  bool Print(FileVerdict& verdict) {
+    if (verdict.selection_error) {
+      first_error_ = std::move(*verdict.selection_error);
+      return false;
+    }
+    FileReport& entry = verdict.report;
+    const std::string& path = entry.path;
+    switch (entry.outcome) {
+      case FileOutcome::kError:
+        // A report is completed whatever befalls a file, so that a pipeline
+        // sees every file's verdict; the first such error still fails the run.
+        if (report_ != nullptr) report_->Add(entry);
+        if (!first_error_) first_error_ = Error(std::move(entry.error));
+        return report_ != nullptr;
+      case FileOutcome::kSkipped:
+        out_ << status::kSkipProject << path << '\n';
+        if (validated_ != nullptr) {
+          validated_->project_paths.insert(path);
+          validated_->checks.emplace_back();
+          validated_->digested.push_back(false);
+        }
+        break;
+      case FileOutcome::kValid:
+      case FileOutcome::kInvalid:
+        if (validated_ != nullptr) Keep(std::move(verdict.bytes));
+        if (!verdict.problems.empty()) all_valid_ = false;
+        if (report_ != nullptr) break;
+        if (verdict.problems.empty()) {
+          out_ << status::kOk << path << '\n';
+          break;
+        }
+        out_ << status::kFail << path << '\n';
+        for (const auto& [location, message] : verdict.problems) {
+          out_ << "\t\t" << location << " - " << message << '\n';
+        }
+        break;
+    }
+    if (report_ != nullptr) report_->Add(entry);
+    return true;
+  }
+
+  // Records what a second read is compared with: the bytes themselves while
+  // the copies fit in the budget, their SHA-256 after that, so that memory
+  // stays bounded however many files there are.
+  void Keep(std::string bytes) {
+    bool copy = bytes.size() <= validated_->copy_budget - validated_->copied_bytes;
+    if (copy) validated_->copied_bytes += bytes.size();
+    validated_->checks.push_back(copy ? std::move(bytes) : Sha256Hex(bytes));
+    validated_->digested.push_back(!copy);
+  }
+
+  // Whether every validated file passed, or the first error of the pass.
+  Expected<bool> Result() {
+    if (first_error_) return Unexpected(std::move(*first_error_));
+    return all_valid_;
+  }
+
+ private:
+  // A report for another program stands alone on standard output; the
+  // status lines would only repeat it. A stream without a buffer drops them.
+  std::ostream discarded_{nullptr};
+  std::ostream& out_;
+  ValidatedFiles* validated_;
+  ReportWriter* report_;
+  bool all_valid_ = true;
+  std::optional<Error> first_error_;
+};
+
+// The verdict standing for a selection that failed while it was being walked.
+FileVerdict SelectionFailure(Error error) {
+  FileVerdict verdict;
+  verdict.selection_error = std::move(error);
+  return verdict;
+}
+
+// The pass with one thread: each file is read, checked and printed in turn.
+void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& printer) {
+  DocumentReader reader;
+  JsonArena arena;
+  while (true) {
+    auto next = files.Next();
+    FileVerdict verdict;
+    if (!next) {
+      verdict = SelectionFailure(next.error());
+    } else if (!*next) {
+      return;
+    } else {
+      verdict = CheckFile(**next, options, reader, arena);
+    }
+    if (!printer.Print(verdict)) return;
+  }
+}
+
+// The pass with `jobs` threads: the workers take the files in selection
+// order, a batch at a time, and this thread prints their verdicts in that
+// order. Batches keep the threads from waking one another for every file,
+// which would cost more than a small file's validation.
+void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
+  constexpr size_t kBatch = 32;
+  // A few batches per worker keep every worker busy while one slow file
+  // holds the printing up, and bound the verdicts held at once.
+  ReorderWindow<std::vector<FileVerdict>> window(size_t{4} * jobs);
+  std::mutex files_mutex;
+  auto work = [&] {
+    DocumentReader reader;
+    JsonArena arena;
+    while (true) {
+      size_t index;
+      std::vector<SelectedFile> batch;
+      std::optional<Error> failure;
+      {
+        // Claiming a number and taking the next files go together, so that
+        // the numbers follow the selection order.
+        std::lock_guard lock(files_mutex);
+        std::optional<size_t> claimed = window.Claim();
+        if (!claimed) return;
+        index = *claimed;
+        while (batch.size() < kBatch) {
+          auto next = files.Next();
+          if (!next) {
+            failure = next.error();
+            break;
+          }
+          if (!*next) break;
+          batch.push_back(std::move(**next));
+        }
+        if (batch.empty() && !failure) {
+          window.End(index);
+          return;
+        }
+        if (failure || batch.size() < kBatch) window.End(index + 1);
+      }
+      std::vector<FileVerdict> verdicts;
+      verdicts.reserve(batch.size() + 1);
+      for (const SelectedFile& file : batch) verdicts.push_back(CheckFile(file, options, reader, arena));
+      if (failure) verdicts.push_back(SelectionFailure(std::move(*failure)));
+      window.Put(index, std::move(verdicts));
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(work);
+  bool going = true;
+  while (going) {
+    std::optional<std::vector<FileVerdict>> verdicts = window.TakeNext();
+    if (!verdicts) break;
+    for (FileVerdict& verdict : *verdicts) {
+      going = printer.Print(verdict);
+      if (!going) break;
+    }
+  }
+  window.Stop();
+  for (std::thread& worker : workers) worker.join();
+}
+
 }  // namespace
 
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const std::string& version, ValidatedFiles* validated,
                                      ReportWriter* report) {
-  // A report for another program stands alone on standard output; the
-  // status lines would only repeat it. A stream without a buffer drops them.
-  std::ostream discarded(nullptr);
-  std::ostream& out = report == nullptr ? run.Out() : discarded;
-  out << status::kValidating;
   // A pipe is read once only: it can stand for a file that is validated, not
   // for one that is read again to be sent.
   const ReadLimits& limits = validated == nullptr ? kDocumentOrPipe : kDocumentFile;
-  bool all_valid = true;
-  // A report is completed whatever befalls a file, so that a pipeline sees
-  // every file's verdict; the first such error still fails the run.
-  std::optional<std::string> first_error;
-  // Notes a file that cannot be validated; returns whether the pass goes on.
-  auto file_error = [&](const std::string& path, std::string message) -> bool {
-    if (report == nullptr) {
-      first_error = std::move(message);
-      return false;
-    }
-    FileReport entry{path, FileOutcome::kError, {}, std::nullopt, std::nullopt, message};
-    report->Add(entry);
-    if (!first_error) first_error = std::move(message);
-    return true;
-  };
-  for (const std::string& path : paths) {
-    auto bytes = ReadWholeFile(path, limits);
-    if (!bytes) {
-      if (!file_error(path, "failed to read file: " + path + " error: " + bytes.error().message)) break;
-      continue;
-    }
-    // One parse serves the header read and the validation.
-    JsonDocument document(*bytes, report == nullptr ? JsonPositions::kNone : JsonPositions::kRecord);
-    auto info = GetInfo(document);
-    if (!info) {
-      if (!file_error(path, "failed to get info from file: " + path + " error: " + info.error().message))
-        break;
-      continue;
-    }
-    if (info->Kind == kProjectKind) {
-      out << status::kSkipProject << path << '\n';
-      if (report != nullptr) {
-        report->Add({path, FileOutcome::kSkipped, {}, Known(info->Kind), Known(info->MetaData.Name), {}});
-      }
-      if (validated != nullptr) {
-        validated->project_paths.insert(path);
-        validated->checks.emplace_back();
-        validated->digested.push_back(false);
-      }
-      continue;
-    }
-    if (validated != nullptr) {
-      bool copy = bytes->size() <= validated->copy_budget - validated->copied_bytes;
-      validated->checks.push_back(copy ? *bytes : Sha256Hex(*bytes));
-      validated->digested.push_back(!copy);
-      if (copy) validated->copied_bytes += bytes->size();
-    }
-    ValidationResult problems = Validate(document, version);
-    if (!problems.empty()) all_valid = false;
-    if (report != nullptr) {
-      report->Add({path,
-                   problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid,
-                   PlaceFindings(document, problems),
-                   Known(info->Kind),
-                   Known(info->MetaData.Name),
-                   {}});
-      continue;
-    }
-    if (problems.empty()) {
-      out << status::kOk << path << '\n';
-      continue;
-    }
-    out << status::kFail << path << '\n';
-    for (const auto& [location, message] : problems) out << "\t\t" << location << " - " << message << '\n';
+  PassOptions options{version, limits, report != nullptr, validated != nullptr};
+  VerdictPrinter printer(run, validated, report);
+  FileStream files(paths);
+  CheckInTurn(files, options, printer);
+  return printer.Result();
+}
+
+Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
+                                  ReportWriter* report, unsigned jobs) {
+  PassOptions options{version, kDocumentOrPipe, report != nullptr, false};
+  VerdictPrinter printer(run, nullptr, report);
+  if (jobs <= 1) {
+    CheckInTurn(files, options, printer);
+  } else {
+    CheckTogether(files, options, printer, jobs);
   }
-  if (first_error) return Unexpected(std::move(*first_error));
-  return all_valid;
+  return printer.Result();
 }
 
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {

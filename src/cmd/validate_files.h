@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_run.h"
+#include "cmd/file_stream.h"
 #include "cmd/report_writer.h"
 #include "util/expected.h"
 
@@ -42,6 +43,12 @@ struct ValidatedFiles {
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const std::string& version, ValidatedFiles* validated = nullptr,
                                      ReportWriter* report = nullptr);
+
+/// The pass of `validate`: as ValidateSelectedFiles over the files of
+/// `files`, read and validated by `jobs` threads at once and printed in
+/// selection order, the same bytes whatever the number of threads.
+Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
+                                  ReportWriter* report, unsigned jobs);
 
 /// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON".
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason,

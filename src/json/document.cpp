@@ -131,13 +131,15 @@ std::string DescribePosition(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-JsonDocument::JsonDocument(std::string_view text, JsonPositions positions) : text_(text) {
+JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonArena* arena)
+    : text_(text), doc_(arena == nullptr ? nullptr : &arena->FreshPool()) {
   if (OnlyWhiteSpace(text)) {
     empty_ = true;
     return;
   }
   rapidjson::MemoryStream ms(text.data(), text.size());
-  rapidjson::Reader reader;
+  std::optional<rapidjson::Reader> own_reader;
+  rapidjson::Reader& reader = arena == nullptr ? own_reader.emplace() : arena->Reader();
   size_t end = 0;
   bool too_deep = false;
   // Two instantiations of the parse, so that the plain one pays nothing for

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/json_arena.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -30,8 +31,11 @@ enum class JsonPositions { kNone, kRecord };
 /// The first JSON value of a text, plus what followed it.
 class JsonDocument {
  public:
-  /// Parses the first value of `text` (which must outlive the document).
-  explicit JsonDocument(std::string_view text, JsonPositions positions = JsonPositions::kNone);
+  /// Parses the first value of `text` (which must outlive the document),
+  /// with the memory of `arena` when given (the arena's previous document
+  /// must be gone, and the arena must outlive this one).
+  explicit JsonDocument(std::string_view text, JsonPositions positions = JsonPositions::kNone,
+                        JsonArena* arena = nullptr);
   JsonDocument(const JsonDocument&) = delete;
   JsonDocument& operator=(const JsonDocument&) = delete;
 

@@ -52,7 +52,8 @@ class BashCompletionTest : public ::testing::Test {
 
 TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
   const std::string validate_flags =
-      "--access-token --api-host --config-file --dir --fail-invalid --file --help --output --project-id "
+      "--access-token --api-host --config-file --dir --fail-invalid --file --help --jobs --output "
+      "--project-id "
       "--recursive --version -R -d "
       "-f -h "
       "-v ";
@@ -67,7 +68,8 @@ TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
        "apply backup clean completion delete diff disable enable generate get health help list match "
        "self-update validate verify version "},
       {"loom validate --",
-       "--access-token --api-host --config-file --dir --fail-invalid --file --help --output --project-id "
+       "--access-token --api-host --config-file --dir --fail-invalid --file --help --jobs --output "
+       "--project-id "
        "--recursive --version "},
       {"loom validate -", validate_flags},
       {"loom -R validate a.json -", validate_flags},

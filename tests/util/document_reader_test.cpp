@@ -1,0 +1,82 @@
+#include "util/document_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace loom {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ReadLimits kTen{10, false};
+
+// The directory open for reading relative to it, closed at the end of the test.
+class OpenDirectory {
+ public:
+  explicit OpenDirectory(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
+  ~OpenDirectory() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+TEST(DocumentReader, ReadsWholeFilesOfAnySizeIntoItsBuffer) {
+  test::TempDir dir;
+  const std::string large(300000, 'x');
+  dir.Write("small", "{}");
+  dir.Write("large", large);
+  dir.Write("empty", "");
+  OpenDirectory open(dir.path());
+  DocumentReader reader;
+  const ReadLimits& limits = kDocumentOrPipe;
+  for (const std::string name : {"small", "large", "empty", "small"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir.path() / name).string();
+    auto bytes = reader.Read(open.fd(), name.c_str(), true, path, limits);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, dir.Read(name));
+  }
+}
+
+// Whatever the reader is told of a file, it refuses and fails as ReadWholeFile does.
+TEST(DocumentReader, KeepsTheLimitsAndMessagesOfReadWholeFile) {
+  test::TempDir dir;
+  dir.Write("ten", "0123456789");
+  dir.Write("eleven", "0123456789A");
+  fs::create_directory(dir.path() / "folder");
+  fs::create_symlink("/dev/zero", dir.path() / "zero");
+  fs::create_symlink("ten", dir.path() / "link");
+  fs::create_symlink("folder", dir.path() / "folder-link");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  OpenDirectory open(dir.path());
+  DocumentReader reader;
+  for (const std::string name :
+       {"ten", "eleven", "folder", "zero", "link", "folder-link", "fifo", "missing"}) {
+    for (bool listed_regular : {true, false}) {
+      // A pipe is never listed as a regular file; one put in a listed file's
+      // place is opened without waiting and read as it stands.
+      if (name == "fifo" && listed_regular) continue;
+      SCOPED_TRACE(name + (listed_regular ? " listed regular" : ""));
+      const std::string path = (dir.path() / name).string();
+      auto expected = ReadWholeFile(path, kTen);
+      auto bytes = reader.Read(open.fd(), name.c_str(), listed_regular, path, kTen);
+      ASSERT_EQ(bool(bytes), bool(expected));
+      if (expected) {
+        EXPECT_EQ(*bytes, *expected);
+      } else {
+        EXPECT_EQ(bytes.error().message, expected.error().message);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace loom
