@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cmd/file_holds.h"
+#include "cmd/jobs.h"
 #include "cmd/project_kind.h"
 #include "cmd/reorder_window.h"
 #include "cmd/status_lines.h"
@@ -273,7 +274,14 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
   PassOptions options{version, limits, report != nullptr, validated != nullptr};
   VerdictPrinter printer(run, validated, report);
   FileStream files(paths);
-  CheckInTurn(files, options, printer);
+  // The first phase of apply and diff checks on every core too: the lines
+  // come out in the same order, and nothing is sent until the pass is over.
+  Expected<unsigned> jobs = ParseJobs("");
+  if (jobs && *jobs > 1 && paths.size() > 1) {
+    CheckTogether(files, options, printer, *jobs);
+  } else {
+    CheckInTurn(files, options, printer);
+  }
   return printer.Result();
 }
 

@@ -40,6 +40,8 @@ struct ValidatedFiles {
 /// printed: each file's verdict, with the place of each finding in the file,
 /// goes to the report as soon as it is known, and a file that cannot be
 /// validated is reported and passed over, its error returned at the end.
+/// The files are checked on every core the process may use, and their lines
+/// printed in the order of `paths`.
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const std::string& version, ValidatedFiles* validated = nullptr,
                                      ReportWriter* report = nullptr);
