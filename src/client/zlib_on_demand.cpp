@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <zlib.h>
 
+#include "util/shared_library.h"
+
 namespace {
 
 // The functions taken from libz; all null when it cannot be loaded.
@@ -22,22 +24,16 @@ struct ZlibFunctions {
   decltype(&::inflateEnd) inflate_end = nullptr;
 };
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 ZlibFunctions LoadZlib() {
   void* library = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return {};
   ZlibFunctions functions;
-  bool complete = Resolve(library, "deflateInit2_", functions.deflate_init2) &&
-                  Resolve(library, "deflate", functions.deflate) &&
-                  Resolve(library, "deflateEnd", functions.deflate_end) &&
-                  Resolve(library, "inflateInit2_", functions.inflate_init2) &&
-                  Resolve(library, "inflate", functions.inflate) &&
-                  Resolve(library, "inflateEnd", functions.inflate_end);
+  bool complete = loom::ResolveSymbol(library, "deflateInit2_", functions.deflate_init2) &&
+                  loom::ResolveSymbol(library, "deflate", functions.deflate) &&
+                  loom::ResolveSymbol(library, "deflateEnd", functions.deflate_end) &&
+                  loom::ResolveSymbol(library, "inflateInit2_", functions.inflate_init2) &&
+                  loom::ResolveSymbol(library, "inflate", functions.inflate) &&
+                  loom::ResolveSymbol(library, "inflateEnd", functions.inflate_end);
   return complete ? functions : ZlibFunctions{};
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "util/shared_library.h"
+
 namespace loom {
 namespace {
 
@@ -23,12 +25,6 @@ struct CurlApi {
   const char* (*easy_strerror)(CURLcode code) = nullptr;
 };
 
-template <class Fn>
-bool Resolve(void* library, const char* name, Fn& fn) {
-  fn = reinterpret_cast<Fn>(dlsym(library, name));
-  return fn != nullptr;
-}
-
 Expected<CurlApi> LoadCurl() {
   void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
@@ -36,13 +32,13 @@ Expected<CurlApi> LoadCurl() {
     return Unexpected(std::string("cannot load libcurl: ") + (reason ? reason : "unknown reason"));
   }
   CurlApi api;
-  bool ok = Resolve(library, "curl_global_init", api.global_init) &&
-            Resolve(library, "curl_easy_init", api.easy_init) &&
-            Resolve(library, "curl_easy_setopt", api.easy_setopt) &&
-            Resolve(library, "curl_easy_perform", api.easy_perform) &&
-            Resolve(library, "curl_easy_getinfo", api.easy_getinfo) &&
-            Resolve(library, "curl_easy_cleanup", api.easy_cleanup) &&
-            Resolve(library, "curl_easy_strerror", api.easy_strerror);
+  bool ok = ResolveSymbol(library, "curl_global_init", api.global_init) &&
+            ResolveSymbol(library, "curl_easy_init", api.easy_init) &&
+            ResolveSymbol(library, "curl_easy_setopt", api.easy_setopt) &&
+            ResolveSymbol(library, "curl_easy_perform", api.easy_perform) &&
+            ResolveSymbol(library, "curl_easy_getinfo", api.easy_getinfo) &&
+            ResolveSymbol(library, "curl_easy_cleanup", api.easy_cleanup) &&
+            ResolveSymbol(library, "curl_easy_strerror", api.easy_strerror);
   if (!ok) return Unexpected("cannot load libcurl: a required function is missing");
   CURLcode code = api.global_init(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK)

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "offline_run.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -27,12 +29,7 @@ constexpr char kBad[] =
 constexpr char kProject[] = R"({"kind":"Project","metadata":{"name":"p"},"specVersion":"v1","spec":{}})";
 
 ProcessResult Loom(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), LOOM_BIN);
-  test::ProcessOptions options;
-  options.cwd = dir.path().string();
-  options.env["HOME"] = dir.path().string();
-  options.env["NO_COLOR"] = "1";
-  return test::RunProcess(args, options);
+  return test::LoomIn(dir, std::move(args));
 }
 
 class ValidateJobs : public ::testing::Test {

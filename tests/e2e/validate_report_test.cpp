@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/document.h"
+#include "offline_run.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -40,12 +42,7 @@ constexpr char kBrokenError[] =
     "failed to get info from file: broken.json error: unexpected end of JSON input";
 
 ProcessResult Loom(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), LOOM_BIN);
-  test::ProcessOptions options;
-  options.cwd = dir.path().string();
-  options.env["HOME"] = dir.path().string();
-  options.env["NO_COLOR"] = "1";
-  return test::RunProcess(args, options);
+  return test::LoomIn(dir, std::move(args));
 }
 
 class ValidateReport : public ::testing::Test {
