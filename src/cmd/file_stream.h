@@ -23,6 +23,10 @@ class FileStream {
   /// The next file, none after the last, or the error of a directory the walk could not read.
   Expected<std::optional<SelectedFile>> Next();
 
+  /// Whether at most one file is left, when that is known without walking
+  /// (paths as typed): a single file is not worth starting threads for.
+  bool AtMostOneLeft() const { return !walk_ && files_.size() - next_ <= 1; }
+
  private:
   std::vector<std::string> files_;
   size_t next_ = 0;

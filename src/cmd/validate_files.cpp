@@ -289,7 +289,7 @@ Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std:
                                   ReportWriter* report, unsigned jobs) {
   PassOptions options{version, kDocumentOrPipe, report != nullptr, false};
   VerdictPrinter printer(run, nullptr, report);
-  if (jobs <= 1) {
+  if (jobs <= 1 || files.AtMostOneLeft()) {
     CheckInTurn(files, options, printer);
   } else {
     CheckTogether(files, options, printer, jobs);
