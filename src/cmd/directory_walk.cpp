@@ -69,11 +69,7 @@ Expected<std::vector<DirectoryWalk::Entry>> DirectoryWalk::List(const std::strin
   return entries;
 }
 
-Expected<bool> DirectoryWalk::Check(const std::string& dir, bool recursive) {
-  return CheckTree(dir, recursive);
-}
-
-Expected<bool> DirectoryWalk::CheckTree(const std::string& path, bool recursive) {
+Expected<bool> DirectoryWalk::Check(const std::string& path, bool recursive) {
   TRY_ASSIGN(std::vector<Entry> entries, List(path, recursive, nullptr));
   bool any = false;
   for (const Entry& entry : entries) {
@@ -81,7 +77,7 @@ Expected<bool> DirectoryWalk::CheckTree(const std::string& path, bool recursive)
       any = true;
       continue;
     }
-    TRY_ASSIGN(bool below, CheckTree(JoinPath(path, entry.name), recursive));
+    TRY_ASSIGN(bool below, Check(JoinPath(path, entry.name), recursive));
     any = any || below;
   }
   return any;

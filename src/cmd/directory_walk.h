@@ -1,8 +1,9 @@
 #pragma once
 
-// The ".json" files of a directory, given one at a time in the order of the
-// full list that `processDir` builds, so that memory holds the entries of the
-// directories being walked only, not every path of the tree.
+// The ".json" files of a directory, given one at a time, depth first in byte
+// order of the entry names, so that memory holds the entries of the
+// directories being walked only, not every path of the tree (`processDir`
+// collects them all for the commands that need the whole list).
 
 #include <memory>
 #include <optional>
@@ -32,7 +33,7 @@ class DirectoryWalk {
   DirectoryWalk(std::string dir, bool recursive);
 
   /// Reads every directory the walk will visit, in the same order, and returns
-  /// the first error `processDir` would return, or whether any file is selected.
+  /// the first error the walk would meet, or whether any file is selected.
   static Expected<bool> Check(const std::string& dir, bool recursive);
 
   /// The next file, none after the last, or the error of a directory that
@@ -58,9 +59,6 @@ class DirectoryWalk {
   // subdirectories when `recursive` and the ".json" files.
   static Expected<std::vector<Entry>> List(const std::string& path, bool recursive,
                                            std::shared_ptr<const int>* fd);
-  // The walk of `Check` below `path`.
-  static Expected<bool> CheckTree(const std::string& path, bool recursive);
-
   std::string root_;
   bool recursive_;
   bool started_ = false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cmd/file_selection.h"
@@ -34,21 +35,25 @@ TEST(DirectoryWalk, GivesTheFilesOfTheFullListInItsOrder) {
   }
   fs::create_directory(dir.path() / "none");
   const std::string root = dir.path().string();
-  // The same directory written untidily gives the same clean paths.
+  const std::vector<std::string> top = {root + "/.json", root + "/A.json", root + "/b.json",
+                                        root + "/c.json"};
+  std::vector<std::string> all = top;
+  all.insert(all.end(), {root + "/sub/c.json", root + "/sub/deeper/d.json"});
+  // The same directory written untidily gives the same clean paths, and
+  // processDir collects what the walk gives.
   for (const std::string& given : {root, root + "/", root + "/./sub/.."}) {
     for (bool recursive : {false, true}) {
       SCOPED_TRACE(given + (recursive ? " -R" : ""));
-      std::vector<std::string> listed;
-      ASSERT_TRUE(processDir(given, recursive, listed));
       auto walked = Walk(given, recursive);
       ASSERT_TRUE(walked);
-      EXPECT_EQ(*walked, listed);
+      EXPECT_EQ(*walked, recursive ? all : top);
+      std::vector<std::string> listed = {"given first"};
+      ASSERT_TRUE(processDir(given, recursive, listed));
+      listed.erase(listed.begin());
+      EXPECT_EQ(listed, *walked);
       EXPECT_EQ(*DirectoryWalk::Check(given, recursive), true);
     }
   }
-  std::vector<std::string> expected = {root + "/.json",  root + "/A.json",     root + "/b.json",
-                                       root + "/c.json", root + "/sub/c.json", root + "/sub/deeper/d.json"};
-  EXPECT_EQ(*Walk(root, true), expected);
 }
 
 TEST(DirectoryWalk, OpensEachFileRelativeToItsDirectory) {
@@ -79,17 +84,22 @@ TEST(DirectoryWalk, CheckFindsTheErrorsOfTheFullListAndWhetherAnythingIsSelected
   dir.Write("only/notes.txt", "");
   dir.Write("only/deep/x.json", "{}");
   const std::string root = dir.path().string();
-  for (const std::string& given : {root + "/file", root + "/missing"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {root + "/file", "open " + root + "/file: not a directory"},
+      {root + "/missing", "open " + root + "/missing: no such file or directory"},
+  };
+  for (const auto& [given, message] : cases) {
     SCOPED_TRACE(given);
     std::vector<std::string> listed;
-    auto expected = processDir(given, true, listed);
-    ASSERT_FALSE(expected);
+    auto collected = processDir(given, true, listed);
+    ASSERT_FALSE(collected);
+    EXPECT_EQ(collected.error().message, message);
     auto checked = DirectoryWalk::Check(given, true);
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error().message, expected.error().message);
+    EXPECT_EQ(checked.error().message, message);
     auto walked = Walk(given, true);
     ASSERT_FALSE(walked);
-    EXPECT_EQ(walked.error().message, expected.error().message);
+    EXPECT_EQ(walked.error().message, message);
   }
   EXPECT_EQ(*DirectoryWalk::Check(root + "/only", false), false);
   EXPECT_EQ(*DirectoryWalk::Check(root + "/only", true), true);
