@@ -24,7 +24,7 @@ class FileStream {
   Expected<std::optional<SelectedFile>> Next();
 
   /// Whether at most one file is left, when that is known without walking
-  /// (paths as typed): a single file is not worth starting threads for.
+  /// (paths as typed).
   bool AtMostOneLeft() const { return !walk_ && files_.size() - next_ <= 1; }
 
  private:

@@ -13,7 +13,8 @@ namespace {
 // More threads than this would only wait on one another and on the disk.
 constexpr unsigned kMaxJobs = 1024;
 
-// The cores this process may run on: a run pinned to one core gets one thread.
+}  // namespace
+
 unsigned AvailableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -21,8 +22,6 @@ unsigned AvailableCores() {
   int count = CPU_COUNT(&set);
   return count > 0 ? static_cast<unsigned>(count) : 1;
 }
-
-}  // namespace
 
 Expected<unsigned> ParseJobs(std::string_view text) {
   if (text.empty()) return AvailableCores();

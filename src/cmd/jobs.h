@@ -9,6 +9,10 @@
 
 namespace loom {
 
+/// The number of cores this process may run on (at least one): a run pinned
+/// to one core gets one thread.
+unsigned AvailableCores();
+
 /// The threads that `text` (--jobs) asks for: a whole number of at least
 /// one, or when empty the number of cores the process may run on.
 Expected<unsigned> ParseJobs(std::string_view text);

@@ -263,6 +263,16 @@ void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter
   for (std::thread& worker : workers) worker.join();
 }
 
+// The pass with `jobs` threads, or in turn when one thread or one file is all
+// there is: a single file is not worth starting threads for.
+void CheckFiles(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
+  if (jobs <= 1 || files.AtMostOneLeft()) {
+    CheckInTurn(files, options, printer);
+  } else {
+    CheckTogether(files, options, printer, jobs);
+  }
+}
+
 }  // namespace
 
 Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
@@ -276,12 +286,7 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
   FileStream files(paths);
   // The first phase of apply and diff checks on every core too: the lines
   // come out in the same order, and nothing is sent until the pass is over.
-  Expected<unsigned> jobs = ParseJobs("");
-  if (jobs && *jobs > 1 && paths.size() > 1) {
-    CheckTogether(files, options, printer, *jobs);
-  } else {
-    CheckInTurn(files, options, printer);
-  }
+  CheckFiles(files, options, printer, AvailableCores());
   return printer.Result();
 }
 
@@ -289,11 +294,7 @@ Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std:
                                   ReportWriter* report, unsigned jobs) {
   PassOptions options{version, kDocumentOrPipe, report != nullptr, false};
   VerdictPrinter printer(run, nullptr, report);
-  if (jobs <= 1 || files.AtMostOneLeft()) {
-    CheckInTurn(files, options, printer);
-  } else {
-    CheckTogether(files, options, printer, jobs);
-  }
+  CheckFiles(files, options, printer, jobs);
   return printer.Result();
 }
 
