@@ -8,11 +8,11 @@
 #include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
 #include "json/reindent.h"
-#include "util/file_system_flush.h"
 #include "util/fresh_file.h"
 #include "util/private_directory.h"
 #include "util/quote.h"
 #include "util/replace_file.h"
+#include "util/staged_directory.h"
 
 namespace loom {
 namespace {
@@ -94,15 +94,12 @@ Expected<void> RunBackup(CommandRun& run) {
     }
     directory += "-" + kind;
   }
-  TRY(MakePrivateDirectories(directory));
-  // Set before anything is written, so that the flush at the end covers it all.
-  TRY_ASSIGN(FileSystemFlush flush, FileSystemFlush::Mark(directory));
-  Expected<void> written = WriteItems(*service, kind, directory);
-  // The files are made durable together, once, rather than one by one; what
-  // was written before a failure is kept, so it is flushed too.
-  Expected<void> flushed = flush.Flush();
-  TRY(written);
-  return flushed;
+  // The folder takes its name only once every file in it is complete and on
+  // disk: a backup killed part-way, or one that fails, leaves its partial
+  // folder under a name that says so, and nothing that looks finished.
+  TRY_ASSIGN(StagedDirectory staged, StagedDirectory::Beside(directory));
+  TRY(WriteItems(*service, kind, staged.path()));
+  return staged.Commit();
 }
 
 }  // namespace loom

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "update/https_client.h"
@@ -9,6 +10,7 @@
 #include "update/semver.h"
 #include "util/build_info.h"
 #include "util/sha256.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -66,6 +68,24 @@ Expected<std::filesystem::path> RunningExecutable() {
   return path;
 }
 
+// The package manager replaces what it installed: a copy replaced behind its
+// back would leave its database naming the old version and reporting the file
+// as changed, and the next package upgrade would overwrite it again.
+Expected<void> RefuseAPackagedExecutable(const UpdateOptions& options) {
+  std::string executable = options.executable_path;
+  if (executable.empty()) {
+    // Not knowing which file runs is reported where the file is needed.
+    Expected<std::filesystem::path> running = RunningExecutable();
+    if (!running) return Ok();
+    executable = running->string();
+  }
+  std::optional<std::string> package = OwningPackage(executable, options.package_database);
+  if (!package) return Ok();
+  const std::string name = VisibleText(*package);
+  return Unexpected("loom is installed by the Debian package " + name +
+                    ": update it with apt instead (apt update && apt install --only-upgrade " + name + ")");
+}
+
 }  // namespace
 
 UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_view requested_version) {
@@ -78,6 +98,7 @@ UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_
 }
 
 Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out) {
+  TRY(RefuseAPackagedExecutable(options));
   HttpsOptions https;
   https.ca_bundle = options.ca_bundle;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "update/package_owner.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -19,15 +20,17 @@ struct UpdateOptions {
   std::string ca_bundle;          ///< trusted CA certificates file; empty for the system store
   std::string executable_path;    ///< file to replace; empty for the running executable
   std::string os_name = "linux";  ///< platform segment of the release path
-  std::string executable_name = "loom";  ///< file name segment of the release path
+  std::string executable_name = "loom";          ///< file name segment of the release path
+  std::string package_database = kDpkgDatabase;  ///< where installed packages list their files
 };
 
 /// Options for this build: its update server and CA bundle, replacing the running executable.
 UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_view requested_version = "");
 
 /// Checks for a newer release and installs it, printing progress lines on `out`.
-/// A release that cannot be verified or installed prints "Failed to update loom "
-/// and the reason, then fails with "update failed".
+/// An executable that an installed package owns is refused before anything is
+/// fetched, with an error that says to update the package instead. A release that cannot be verified or
+/// installed prints "Failed to update loom " and the reason, then fails with "update failed".
 Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out);
 
 /// The run operation of `self-update`: SelfUpdate with DefaultUpdateOptions, printing on standard output.

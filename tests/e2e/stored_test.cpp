@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,15 @@ bool IsStampedName(const std::string& name, std::time_t before, std::time_t afte
   return false;
 }
 
+// True when `name` is the partial folder of a backup stamped as IsStampedName
+// tells: the stamped name, ".partial-" and six characters.
+bool IsPartialName(const std::string& name, std::time_t before, std::time_t after,
+                   const std::string& suffix) {
+  static const std::regex partial("(.*)\\.partial-[A-Za-z0-9]{6}");
+  std::smatch match;
+  return std::regex_match(name, match, partial) && IsStampedName(match[1], before, after, suffix);
+}
+
 TEST_F(StoredTest, BackupWithNothingStoredCreatesAnEmptyStampedDirectory) {
   StartEmulator();
   std::time_t before = std::time(nullptr);
@@ -326,16 +336,67 @@ TEST_F(StoredTest, BackupIsPrivateWhateverTheUmask) {
   }
 }
 
-TEST_F(StoredTest, BackupStopsAtAnItemThatIsNotJsonKeepingWhatItWrote) {
+// A backup that fails part-way keeps what it wrote, but only in its partial
+// folder: nothing under the stamped name looks like a finished backup.
+TEST_F(StoredTest, BackupStopsAtAnItemThatIsNotJsonLeavingOnlyItsPartialFolder) {
   StartEmulator({{"Connector", "a", "", false, R"({"name":"a"})"},
                  {"Connector", "b", "", false, R"({"name":)"},
                  {"Connector", "c", "", false, R"({"name":"c"})"}});
-  ProcessResult result = Loom({"backup"});
+  std::time_t before = std::time(nullptr);
+  ProcessResult result = Loom({"backup", "Connector"});
+  std::time_t after = std::time(nullptr);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Error: unexpected end of JSON input\n");
   EXPECT_EQ(result.status, 255);
-  const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];
+  std::vector<std::string> dirs = BackupDirectories(work_.path());
+  ASSERT_EQ(dirs.size(), 1u);
+  EXPECT_TRUE(IsPartialName(dirs[0], before, after, "-Connector")) << dirs[0];
+  const fs::path backup = work_.path() / dirs[0];
+  EXPECT_EQ(ModeOf(backup), 0700u);
   EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
+}
+
+// Killed part-way (out of memory, a CI job's time limit), a backup leaves
+// no folder under its stamped name; the folder appears only once every file
+// in it is complete.
+TEST_F(StoredTest, BackupKilledPartWayLeavesNothingUnderItsStampedName) {
+  std::string document = "[\"";
+  document.append(200000, 'x');
+  document += "\"]";
+  std::vector<StoredConfiguration> items;
+  for (int i = 0; i < 150; ++i) items.push_back({"Connector", std::to_string(i) + ".c", "", false, document});
+  StartEmulator(items);
+
+  ProcessOptions options;
+  options.clear_env = true;
+  options.env["HOME"] = home_.path().string();
+  options.env["TZ"] = "LOOM-3";
+  options.cwd = work_.path().string();
+  BackgroundProcess loom(
+      {LOOM_BIN, "backup", "--api-host", host_, "--project-id", project_, "--access-token", token_}, options);
+  // Killed once a few files are written, while the rest are still to come.
+  bool killed = false;
+  for (int wait = 0; wait < 20000 && !killed; ++wait) {
+    for (const std::string& name : BackupDirectories(work_.path())) {
+      const fs::path kind = work_.path() / name / "Connector";
+      std::error_code error;
+      if (fs::exists(kind, error) && std::distance(fs::directory_iterator(kind, error), {}) >= 3) {
+        killed = ::kill(loom.pid(), SIGKILL) == 0;
+      }
+    }
+    if (!killed) ::usleep(1000);
+  }
+  ASSERT_TRUE(killed) << "the backup was not seen writing";
+  loom.Stop();
+
+  std::vector<std::string> dirs = BackupDirectories(work_.path());
+  ASSERT_EQ(dirs.size(), 1u);
+  if (std::regex_match(dirs[0], std::regex("loom-[-0-9]+"))) {
+    // It had finished after all: then every file is there, whole.
+    ASSERT_EQ(Tree(work_.path() / dirs[0]).size(), items.size() + 1);
+    GTEST_SKIP() << "the backup finished before it could be killed";
+  }
+  EXPECT_TRUE(std::regex_match(dirs[0], std::regex("loom-[-0-9]+\\.partial-[A-Za-z0-9]{6}"))) << dirs[0];
 }
 
 // IDs up to the longest file name the file system allows (with ".json") are
@@ -379,9 +440,10 @@ TEST_F(StoredTest, BackupRefusesKindsAndIDsThatAreNotOnePlainName) {
     ProcessResult result = Loom({"backup"});
     EXPECT_EQ(result.err, "Error: " + c.error + "\n");
     EXPECT_EQ(result.status, 255);
-    // Nothing but the empty backup directory, here or above.
+    // Nothing but the empty partial folder, here or above.
     std::vector<std::string> dirs = BackupDirectories(work_.path());
     ASSERT_EQ(dirs.size(), 1u) << c.id;
+    EXPECT_TRUE(std::regex_match(dirs[0], std::regex("loom-[-0-9]+\\.partial-[A-Za-z0-9]{6}"))) << dirs[0];
     EXPECT_TRUE(fs::is_empty(work_.path() / dirs[0])) << c.id;
     EXPECT_FALSE(fs::exists(work_.path().parent_path() / "escape.json"));
   }
@@ -449,8 +511,9 @@ TEST_F(StoredTest, BackupLeavesNoPartOfAFileItCouldNotWrite) {
                                      host_, "--project-id", project_, "--access-token", token_},
                                     options);
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(std::regex_match(result.err,
-                               std::regex("Error: write loom-[-0-9]+/Connector/b\\.json: file too large\n")))
+  EXPECT_TRUE(std::regex_match(
+      result.err,
+      std::regex("Error: write loom-[-0-9]+\\.partial-[A-Za-z0-9]{6}/Connector/b\\.json: file too large\n")))
       << result.err;
   EXPECT_EQ(result.status, 255);
   const fs::path backup = work_.path() / BackupDirectories(work_.path())[0];

@@ -309,6 +309,26 @@ TEST_F(SelfUpdateTest, ReportsAFailedInstallAndKeepsTheExecutable) {
   EXPECT_EQ(dir_.Read("loom"), kOldProgram);
 }
 
+// The package manager owns a loom it installed: nothing is fetched or
+// replaced, and the one error says how to update it.
+TEST_F(SelfUpdateTest, RefusesAnExecutableThatAPackageOwns) {
+  server_.Serve(kVersionPath, {200, "0.4.1\n", ""});
+  Publish("0.4.1", kNewProgram);
+  test::TempDir database;
+  database.Write("loom:amd64.list", "/.\n/usr/bin\n" + exe_.string() + "\n");
+  options_.package_database = database.path().string();
+
+  Outcome outcome = Run();
+
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.result.error().message,
+            "loom is installed by the Debian package loom: update it with apt instead "
+            "(apt update && apt install --only-upgrade loom)");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(server_.Requests(), std::vector<std::string>{});
+  ExpectUntouched();
+}
+
 TEST(DefaultUpdateOptions, UsesTheBuildSettingsAndTheRunningExecutable) {
   UpdateOptions options = DefaultUpdateOptions(kBuild, "0.4.2");
   EXPECT_EQ(options.version_string, kBuild);
@@ -318,6 +338,7 @@ TEST(DefaultUpdateOptions, UsesTheBuildSettingsAndTheRunningExecutable) {
   EXPECT_EQ(options.executable_path, "");
   EXPECT_EQ(options.os_name, "linux");
   EXPECT_EQ(options.executable_name, "loom");
+  EXPECT_EQ(options.package_database, "/var/lib/dpkg/info");
 }
 
 }  // namespace
