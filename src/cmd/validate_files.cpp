@@ -306,8 +306,9 @@ Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std:
 }
 
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {
-  return Error("failed to " + std::string(action) + " file: " + VisibleText(path) + " error: " + VisibleText(reason),
-               code);
+  return Error(
+      "failed to " + std::string(action) + " file: " + VisibleText(path) + " error: " + VisibleText(reason),
+      code);
 }
 
 Error FileInfoError(const std::string& path, const std::string& reason) {
