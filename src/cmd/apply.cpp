@@ -55,7 +55,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
     Expected<ConfigurationResult> result = service->ConfigurationApply(*bytes);
     if (!result) return Unexpected(ApplyError(path, result.error().message, result.error().code));
     if (!result->Success) return Unexpected(ApplyError(path, result->Message));
-    out << status::kApplied << path << '\n';
+    out << status::Line(status::kApplied, path);
   }
   return Ok();
 }

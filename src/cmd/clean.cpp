@@ -11,11 +11,13 @@
 #include "cmd/project_kind.h"
 #include "cmd/report_path.h"
 #include "cmd/status_lines.h"
+#include "cmd/validate_files.h"
 #include "configuration/object/config_info.h"
 #include "json/document.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
 #include "util/unified_diff.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -34,22 +36,20 @@ Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_v
   auto backup_name = [&stem](int attempt) {
     return attempt == 0 ? stem + ".bak" : stem + "." + std::to_string(attempt) + ".bak";
   };
+  // The names carry the file's own name, shown as every status line shows it.
+  auto failed = [](std::string_view what, const std::string& name, const Error& error) {
+    return Unexpected("failed to " + std::string(what) + ":'" + VisibleText(name) + "' error:'" +
+                      VisibleText(error.message) + "'");
+  };
   auto mode = PermissionBits(path);
-  if (!mode) {
-    return Unexpected("failed to write backup file:'" + backup_name(0) + "' error:'" + mode.error().message +
-                      "'");
-  }
+  if (!mode) return failed("write backup file", backup_name(0), mode.error());
   auto saved_backup = WriteNewFile(backup_name, original, *mode);
-  if (!saved_backup) {
-    return Unexpected("failed to write backup file:'" + backup_name(0) + "' error:'" +
-                      saved_backup.error().message + "'");
-  }
-  const std::string& backup = *saved_backup;
-  out << status::kSavedBackup << '\'' << backup << "'\n";
+  if (!saved_backup) return failed("write backup file", backup_name(0), saved_backup.error());
+  out << status::QuotedLine(status::kSavedBackup, *saved_backup);
   if (auto saved = ReplaceFile(path, cleaned, *mode, ReplaceTarget::kFollowLink); !saved) {
-    return Unexpected("failed to overwrite config file:'" + path + "' error:'" + saved.error().message + "'");
+    return failed("overwrite config file", path, saved.error());
   }
-  out << status::kSavedConfig << '\'' << path << "'\n";
+  out << status::QuotedLine(status::kSavedConfig, path);
   return Ok();
 }
 
@@ -72,30 +72,34 @@ Expected<void> RunClean(CommandRun& run) {
   for (const std::string& path : paths) {
     // A pipe can be cleaned for display; it cannot be backed up and rewritten.
     auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
-    if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+    if (!bytes) return Unexpected(BatchFileError("read", path, bytes.error().message));
     auto info = GetInfo(*bytes);
-    if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
+    if (!info) return Unexpected(FileInfoError(path, info.error().message));
     if (info->Kind == kProjectKind) {
-      out << status::kSkipProject << path << '\n';
+      out << status::Line(status::kSkipProject, path);
       continue;
     }
     auto cleaned = Clean(*bytes, flags::configVersion, flags::prettyPrint);
-    if (!cleaned) return Unexpected("failed to clean file: " + path + " error: " + cleaned.error().message);
+    if (!cleaned) return Unexpected(BatchFileError("clean", path, cleaned.error().message));
     if (!cleaned->modified) {
-      out << status::kNoChange << path << '\n';
+      out << status::Line(status::kNoChange, path);
       continue;
     }
     ++modified;
-    out << status::kModified << path << '\n';
+    out << status::Line(status::kModified, path);
     if (flags::cleanDiff) {
-      // Labelled as git labels them, so that `patch -p1` or `git apply`
-      // applies the cleaning from the working directory. The document is
+      // Labelled as git labels them, with the path from the working
+      // directory, so that `patch -p1` or `git apply` run there applies the
+      // cleaning. A file outside it is named through "..", which both refuse
+      // with an error: no label could apply it from there, and a label they
+      // skip in silence would pass for a patch applied. The document is
       // compared as it would be written, without the line feed that printing
       // adds.
-      const std::string name(RelativeToDir(path, working_dir));
-      run.Stdout() << UnifiedDiff(*bytes, cleaned->output, "a/" + name, "b/" + name, diff_style);
+      const std::string name = PathFromDir(path, working_dir);
+      run.Stdout() << UnifiedDiff(*bytes, cleaned->output, PatchLabel("a/", name), PatchLabel("b/", name),
+                                  diff_style);
     } else if (flags::cleanCheck) {
-      run.Stdout() << path << '\n';
+      run.Stdout() << VisibleText(path) << '\n';
     }
     if (flags::overWrite) {
       TRY(Overwrite(run, path, *bytes, cleaned->output));

@@ -30,7 +30,7 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     TRY_ASSIGN(std::optional<std::string> bytes, ReadValidatedFile(run, paths, i, validated, "compare"));
     if (!bytes) continue;
     Expected<ConfigInfo> info = GetInfo(*bytes);
-    if (!info) return Unexpected("failed to get info from file: " + path + " error: " + info.error().message);
+    if (!info) return Unexpected(FileInfoError(path, info.error().message));
     const std::string item = info->Kind + "/" + info->MetaData.Name;
     run.Flush();
     Expected<std::optional<std::string>> stored =
@@ -42,11 +42,11 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     if (!comparison) return Unexpected(CompareError(path, item + ": " + comparison.error().message));
 
     if (!comparison->stored) {
-      out << status::kWouldCreate << path << '\n';
+      out << status::Line(status::kWouldCreate, path);
     } else if (comparison->Differs()) {
-      out << status::kWouldUpdate << path << '\n';
+      out << status::Line(status::kWouldUpdate, path);
     } else {
-      out << status::kUnchanged << path << '\n';
+      out << status::Line(status::kUnchanged, path);
     }
     differs = differs || comparison->Differs();
     TRY(on_compared(path, item, *comparison));

@@ -11,6 +11,7 @@
 #include "cmd/flags.h"
 #include "cmd/validate_files.h"
 #include "util/unified_diff.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -37,7 +38,10 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const ConfigServiceOpener& ope
                                [&](const std::string& path, const std::string& item,
                                    const StoredComparison& comparison) -> Expected<void> {
                                  const std::string from = comparison.stored ? item : item + kNotStoredSuffix;
-                                 diffs << UnifiedDiff(comparison.before, comparison.after, from, path, style);
+                                 // The stored item's kind and name, and the path, as a
+                                 // terminal shows them.
+                                 diffs << UnifiedDiff(comparison.before, comparison.after, VisibleText(from),
+                                                      VisibleText(path), style);
                                  return Ok();
                                }));
   if (differs) run.SetExitStatus(kDiffersStatus);

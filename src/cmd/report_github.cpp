@@ -1,6 +1,7 @@
 #include "cmd/report_github.h"
 
 #include "cmd/report_path.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -41,18 +42,32 @@ std::string EscapeCommandData(std::string_view text) { return Escape(text, false
 
 std::string EscapeCommandProperty(std::string_view text) { return Escape(text, true); }
 
+namespace {
+
+// ",line=L,col=C" for a place in the file, nothing without one.
+std::string Place(const std::optional<TextPosition>& position) {
+  if (!position) return "";
+  return ",line=" + std::to_string(position->line) + ",col=" + std::to_string(position->column);
+}
+
+}  // namespace
+
 void GithubReportWriter::Add(const FileReport& file) {
   if (file.outcome != FileOutcome::kError && file.findings.empty()) return;
-  const std::string path = EscapeCommandProperty(RelativeToDir(file.path, working_dir_));
+  // The runner decodes only its own escapes and prints the rest to the log
+  // as it is, so names and messages are first shown as on a terminal: an
+  // escape or a stray byte in a file name is spelled out. A message keeps
+  // its line breaks, which the runner gives back to the annotation.
+  const std::string path = EscapeCommandProperty(VisibleText(RelativeToDir(file.path, working_dir_)));
   if (file.outcome == FileOutcome::kError) {
-    out_ << "::error file=" << path << ",title=" << EscapeCommandProperty("loom validate")
-         << "::" << EscapeCommandData(file.error) << '\n';
+    out_ << "::error file=" << path << Place(file.error_position)
+         << ",title=" << EscapeCommandProperty("loom validate")
+         << "::" << EscapeCommandData(VisibleLines(file.error)) << '\n';
   }
   for (const Finding& finding : file.findings) {
-    out_ << "::error file=" << path;
-    if (finding.position) out_ << ",line=" << finding.position->line << ",col=" << finding.position->column;
-    out_ << ",title=" << EscapeCommandProperty(finding.location) << "::" << EscapeCommandData(finding.message)
-         << '\n';
+    out_ << "::error file=" << path << Place(finding.position)
+         << ",title=" << EscapeCommandProperty(VisibleText(finding.location))
+         << "::" << EscapeCommandData(VisibleLines(finding.message)) << '\n';
   }
 }
 

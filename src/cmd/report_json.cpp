@@ -44,6 +44,11 @@ void JsonReportWriter::Add(const FileReport& file) {
   if (file.outcome == FileOutcome::kError) {
     w_.Key("error");
     w_.String(file.error);
+    const std::optional<TextPosition>& position = file.error_position;
+    w_.Key("line");
+    position ? w_.Int(static_cast<int64_t>(position->line)) : w_.Null();
+    w_.Key("column");
+    position ? w_.Int(static_cast<int64_t>(position->column)) : w_.Null();
   }
   w_.Key("findings");
   w_.BeginArray();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "util/utf8.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -15,16 +16,21 @@ std::string Attribute(std::string_view name, std::string_view value) {
 
 std::string Count(size_t n) { return std::to_string(n); }
 
-// Where a finding is, as compilers print it, so that a reader of the CI log
-// can jump there.
-std::string FindingLine(const std::string& path, const Finding& finding) {
-  std::string line = path;
-  if (finding.position) {
-    line.append(":").append(std::to_string(finding.position->line));
-    line.append(":").append(std::to_string(finding.position->column));
+// Where a problem is, as compilers print it, so that a reader of the CI log
+// can jump there. The body is read as lines, so a line feed or escape in the
+// file name is spelled out rather than starting a line of its own.
+std::string PlacePrefix(const std::string& path, const std::optional<TextPosition>& position) {
+  std::string line = VisibleText(path);
+  if (position) {
+    line.append(":").append(std::to_string(position->line));
+    line.append(":").append(std::to_string(position->column));
   }
-  line.append(": ").append(finding.location).append(" - ").append(finding.message).append("\n");
-  return line;
+  return line.append(": ");
+}
+
+std::string FindingLine(const std::string& path, const Finding& finding) {
+  return PlacePrefix(path, finding.position).append(finding.location).append(" - ").append(finding.message) +
+         "\n";
 }
 
 }  // namespace
@@ -92,6 +98,10 @@ void JunitReportWriter::Add(const FileReport& file) {
   out_ << ">\n";
   if (skipped) {
     out_ << "      <skipped" << Attribute("message", "project document") << "/>\n";
+  } else if (error && file.error_position) {
+    // Not well-formed JSON: placed as a finding is.
+    out_ << "      <error" << Attribute("message", file.error) << Attribute("type", "syntax") << ">"
+         << XmlEscape(PlacePrefix(file.path, file.error_position) + file.error) << "</error>\n";
   } else if (error) {
     out_ << "      <error" << Attribute("message", file.error) << Attribute("type", "read") << ">"
          << XmlEscape(file.error) << "</error>\n";

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "util/clean_path.h"
 
 namespace loom {
 
@@ -14,6 +17,40 @@ std::string_view RelativeToDir(std::string_view path, std::string_view working_d
     return path.substr(dir.size() + 1);
   }
   return path;
+}
+
+namespace {
+
+// The steps of a clean absolute path.
+std::vector<std::string_view> Steps(std::string_view path) {
+  std::vector<std::string_view> steps;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) steps.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return steps;
+}
+
+}  // namespace
+
+std::string PathFromDir(std::string_view path, std::string_view working_dir) {
+  if (working_dir.empty() || working_dir[0] != '/') return CleanPath(path);
+  const std::string dir = CleanPath(working_dir);
+  const std::string target =
+      CleanPath(!path.empty() && path[0] == '/' ? std::string(path) : dir + "/" + std::string(path));
+  const std::vector<std::string_view> from = Steps(dir), to = Steps(target);
+  size_t common = 0;
+  while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
+  std::string out;
+  for (size_t i = common; i < from.size(); ++i) out += out.empty() ? ".." : "/..";
+  for (size_t i = common; i < to.size(); ++i) {
+    if (!out.empty()) out += '/';
+    out.append(to[i]);
+  }
+  return out.empty() ? "." : out;
 }
 
 std::string WorkingDirectory() {

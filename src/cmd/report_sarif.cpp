@@ -144,7 +144,12 @@ void SarifReportWriter::Start() {
 void SarifReportWriter::Add(const FileReport& file) {
   if (file.findings.empty() && file.outcome != FileOutcome::kError) return;
   const std::string uri = PathUri(file.path, working_dir_);
-  if (file.outcome == FileOutcome::kError) Result(w_, kFileErrorRule, uri, "", file.error, std::nullopt);
+  if (file.outcome == FileOutcome::kError) {
+    // A document that is not well-formed JSON breaks the rule that an
+    // unknown kind breaks, and is placed where its text goes wrong.
+    size_t rule = file.error_position ? kSyntaxRule : kFileErrorRule;
+    Result(w_, rule, uri, "", file.error, file.error_position);
+  }
   for (const Finding& finding : file.findings) {
     Result(w_, RuleOf(finding), uri, finding.location, finding.message, finding.position);
   }

@@ -3,7 +3,10 @@
 // The per-file status lines of the batch commands. Each mark is a single code
 // point followed by exactly two spaces.
 
+#include <string>
 #include <string_view>
+
+#include "util/visible_text.h"
 
 namespace loom::status {
 
@@ -30,5 +33,19 @@ inline constexpr std::string_view kNoChange = "\t\u2705  NO CHANGE\t";
 /// Before "'%v'\n".
 inline constexpr std::string_view kSavedBackup = "\t   Saved backup file ";
 inline constexpr std::string_view kSavedConfig = "\t   Saved config file ";
+
+/// The line of one file: `mark`, the path as VisibleText shows it and a line
+/// feed. A file name may hold any byte but "/" and NUL; a line feed in it
+/// would forge a line of its own, an escape would act on the terminal.
+inline std::string Line(std::string_view mark, std::string_view path) {
+  std::string line(mark);
+  return line.append(VisibleText(path)).append("\n");
+}
+
+/// `mark` and the path in single quotes, for the Saved lines of clean.
+inline std::string QuotedLine(std::string_view mark, std::string_view path) {
+  std::string line(mark);
+  return line.append("'").append(VisibleText(path)).append("'\n");
+}
 
 }  // namespace loom::status

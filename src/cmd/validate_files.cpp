@@ -20,6 +20,7 @@
 #include "util/document_reader.h"
 #include "util/file_io.h"
 #include "util/sha256.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -82,11 +83,17 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   };
   auto bytes = reader.Read(file.dir ? *file.dir : AT_FDCWD, file.name.c_str(), file.listed_regular, file.path,
                            options.limits);
-  if (!bytes) return error("failed to read file: " + file.path + " error: " + bytes.error().message);
+  if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
   // One parse serves the header read and the validation.
   JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
   auto info = GetInfo(document);
-  if (!info) return error("failed to get info from file: " + file.path + " error: " + info.error().message);
+  if (!info) {
+    // A text that is not well-formed JSON is placed where it goes wrong.
+    if (std::optional<size_t> offset = document.SyntaxErrorOffset()) {
+      verdict.report.error_position = PositionAt(document.Text(), *offset);
+    }
+    return error(FileInfoError(file.path, info.error().message).message);
+  }
   verdict.report.kind = Known(info->Kind);
   verdict.report.name = Known(info->MetaData.Name);
   if (info->Kind == kProjectKind) {
@@ -124,7 +131,7 @@ class VerdictPrinter {
         if (!first_error_) first_error_ = Error(std::move(entry.error));
         return report_ != nullptr;
       case FileOutcome::kSkipped:
-        out_ << status::kSkipProject << path << '\n';
+        out_ << status::Line(status::kSkipProject, path);
         if (validated_ != nullptr) {
           validated_->project_paths.insert(path);
           validated_->checks.emplace_back();
@@ -137,12 +144,12 @@ class VerdictPrinter {
         if (!verdict.problems.empty()) all_valid_ = false;
         if (report_ != nullptr) break;
         if (verdict.problems.empty()) {
-          out_ << status::kOk << path << '\n';
+          out_ << status::Line(status::kOk, path);
           break;
         }
-        out_ << status::kFail << path << '\n';
+        out_ << status::Line(status::kFail, path);
         for (const auto& [location, message] : verdict.problems) {
-          out_ << "\t\t" << location << " - " << message << '\n';
+          out_ << "\t\t" << VisibleText(location) << " - " << VisibleText(message) << '\n';
         }
         break;
     }
@@ -299,7 +306,13 @@ Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std:
 }
 
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {
-  return Error("failed to " + std::string(action) + " file: " + path + " error: " + reason, code);
+  return Error(
+      "failed to " + std::string(action) + " file: " + VisibleText(path) + " error: " + VisibleText(reason),
+      code);
+}
+
+Error FileInfoError(const std::string& path, const std::string& reason) {
+  return Error("failed to get info from file: " + VisibleText(path) + " error: " + VisibleText(reason));
 }
 
 Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
@@ -307,7 +320,7 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
                                                        std::string_view action) {
   const std::string& path = paths[index];
   if (validated.project_paths.count(path) != 0) {
-    run.Out() << status::kSkipProjectApply << path << '\n';
+    run.Out() << status::Line(status::kSkipProjectApply, path);
     return std::optional<std::string>();
   }
   const std::string& check = validated.checks[index];
@@ -315,7 +328,7 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
   // The full read tells what the quick look could not: why the file cannot
   // be read, or that it changed.
   Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
-  if (!bytes) return Unexpected("failed to read file: " + path + " error: " + bytes.error().message);
+  if (!bytes) return Unexpected(BatchFileError("read", path, bytes.error().message));
   bool unchanged = validated.digested[index] ? Sha256Hex(*bytes) == check : *bytes == check;
   if (!unchanged) {
     return Unexpected(BatchFileError(action, path, "file changed after it was validated"));

@@ -52,9 +52,14 @@ Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::str
 Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
                                   ReportWriter* report, unsigned jobs);
 
-/// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON".
+/// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON",
+/// the path and the reason (which may be the platform's) as VisibleText shows them.
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason,
                      int code = -1);
+
+/// The error of a header that does not decode: "failed to get info from file: PATH error: REASON",
+/// shown as BatchFileError shows them.
+Error FileInfoError(const std::string& path, const std::string& reason);
 
 /// Reads file `index` of `paths` again for a pass after validation. A project
 /// document gets its skip line and gives nullopt; any other file gives its

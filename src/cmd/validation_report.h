@@ -40,6 +40,9 @@ struct FileReport {
   std::optional<std::string> name = std::nullopt;
   /// Why the file could not be validated, for kError.
   std::string error = {};
+  /// For kError of a file that is not well-formed JSON, where its text goes
+  /// wrong: the error is then about the document's syntax, not about reading it.
+  std::optional<TextPosition> error_position = std::nullopt;
 };
 
 }  // namespace loom

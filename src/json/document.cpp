@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/error_text.h"
@@ -135,6 +136,7 @@ JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonA
     : text_(text), doc_(arena == nullptr ? nullptr : &arena->FreshPool()) {
   if (OnlyWhiteSpace(text)) {
     empty_ = true;
+    error_offset_ = text.size();
     return;
   }
   rapidjson::MemoryStream ms(text.data(), text.size());
@@ -162,6 +164,7 @@ JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonA
   }
   if (reader.HasParseError()) {
     size_t offset = reader.GetErrorOffset();
+    error_offset_ = std::min(offset, text.size());
     if (too_deep) {
       first_error_ = "invalid JSON at " + DescribePosition(text, offset) + ": nesting deeper than " +
                      std::to_string(kMaxJsonDepth) + " levels";
@@ -180,6 +183,7 @@ JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonA
     while (offset < text.size() && std::strchr(" \t\r\n", text[offset]) != nullptr) ++offset;
     trailing_error_ =
         "invalid JSON at " + DescribePosition(text, offset) + ": unexpected text after the top-level value";
+    error_offset_ = offset;
   }
 }
 

@@ -52,6 +52,12 @@ class JsonDocument {
   /// positions or `value` is not part of the document.
   std::optional<size_t> OffsetOf(const JsonValue& value, bool at_key) const;
 
+  /// Where the whole-input read fails on the text itself: the byte offset of
+  /// a syntax error, of the first thing after the first value, or the end of
+  /// a text that ends too soon or holds only white space. None when the text
+  /// is one well-formed JSON value.
+  std::optional<size_t> SyntaxErrorOffset() const { return error_offset_; }
+
   /// The text the document was parsed from.
   std::string_view Text() const { return text_; }
 
@@ -66,6 +72,7 @@ class JsonDocument {
   std::string first_error_;
   // Set when the first value was read but the input holds more than white space after it.
   std::string trailing_error_;
+  std::optional<size_t> error_offset_;
   bool empty_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "util/clean_path.h"
 #include "util/expected.h"
 #include "util/file_io.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -54,11 +55,12 @@ SettingsLoad LoadSettings(const SettingsSources& sources) {
   }
   auto values = ReadSettingsFile(load.file);
   if (!values) {
-    load.message = "Error using config file: " + values.error().message;
+    // The file's own text may be quoted back by its parser.
+    load.message = "Error using config file: " + VisibleText(values.error().message);
     return load;
   }
   load.values = std::move(*values);
-  load.message = "Using config file: " + load.file;
+  load.message = "Using config file: " + VisibleText(load.file);
   return load;
 }
 

@@ -44,7 +44,7 @@ Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bo
     size_t asked = buffer_.size() - used;
     used += static_cast<size_t>(n);
     if (used > limits.max_bytes) {
-      failure = "read " + path + ": file exceeds the limit of " + SizeText(limits.max_bytes);
+      failure = PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes));
       break;
     }
     // A regular file gives less than asked only at its end: no further read

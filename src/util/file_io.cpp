@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "util/error_text.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -31,17 +32,23 @@ class FileDescriptor {
 std::string Refusal(const std::string& path, mode_t mode, const ReadLimits& limits) {
   if (S_ISREG(mode) || (S_ISFIFO(mode) && limits.accept_pipe)) return "";
   if (S_ISDIR(mode)) return OsErrorText("read", path, EISDIR);
-  return "read " + path + ": not a regular file";
+  return PathErrorText("read", path, "not a regular file");
 }
 
 std::string TooLarge(const std::string& path, const ReadLimits& limits) {
-  return "read " + path + ": file exceeds the limit of " + SizeText(limits.max_bytes);
+  return PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes));
 }
 
 }  // namespace
 
+std::string PathErrorText(std::string_view op, std::string_view path, std::string_view reason) {
+  std::string text(op);
+  text.append(" ").append(VisibleText(path)).append(": ").append(reason);
+  return text;
+}
+
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value) {
-  return std::string(op) + " " + std::string(path) + ": " + MessageAsClause(std::strerror(errno_value));
+  return PathErrorText(op, path, MessageAsClause(std::strerror(errno_value)));
 }
 
 std::string SizeText(size_t bytes) {

@@ -35,7 +35,12 @@ inline constexpr ReadLimits kDocumentFile{kMaxDocumentBytes, false};
 /// A settings file; it holds three short values, so anything larger is a mistake.
 inline constexpr ReadLimits kSettingsFile{size_t{1} << 20, true};
 
-/// "<op> <path>: <reason>", the reason being the system's text for `errno_value` in lower case.
+/// "<op> <path>: <reason>", the path as VisibleText shows it: a file name may
+/// hold any byte but "/" and NUL, and a line feed or escape in it must not
+/// act on the terminal that shows the message.
+std::string PathErrorText(std::string_view op, std::string_view path, std::string_view reason);
+
+/// PathErrorText with the system's text for `errno_value` in lower case as the reason.
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value);
 
 /// "64 MiB", "1 KiB" or "10 bytes": a size limit as messages show it.

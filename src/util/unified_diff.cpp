@@ -1,7 +1,10 @@
 #include "util/unified_diff.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include "util/utf8.h"
 
 namespace loom {
 namespace {
@@ -171,6 +174,47 @@ class Printer {
 };
 
 }  // namespace
+
+std::string PatchLabel(std::string_view prefix, std::string_view path) {
+  std::string label(prefix);
+  bool plain = true;
+  for (std::string_view rest = path; !rest.empty() && plain;) {
+    char32_t code_point = 0;
+    size_t length = DecodeUtf8(rest, code_point);
+    plain = length != 0 && !IsControlCodePoint(code_point);
+    rest.remove_prefix(length == 0 ? 1 : length);
+  }
+  if (plain) {
+    label.append(path);
+  } else {
+    label.insert(0, 1, '"');
+    for (std::string_view rest = path; !rest.empty();) {
+      char32_t code_point = 0;
+      size_t length = DecodeUtf8(rest, code_point);
+      if (length != 0 && !IsControlCodePoint(code_point)) {
+        if (code_point == '"' || code_point == '\\') label += '\\';
+        label.append(rest.substr(0, length));
+        rest.remove_prefix(length);
+        continue;
+      }
+      // Each byte of a control character, or the one stray byte, in the
+      // escapes git writes: named where C has a name, octal otherwise.
+      for (unsigned char byte : rest.substr(0, length == 0 ? 1 : length)) {
+        if (byte >= '\a' && byte <= '\r') {
+          label.append("\\").append(1, "abtnvfr"[byte - '\a']);
+        } else {
+          char octal[8];
+          std::snprintf(octal, sizeof octal, "\\%03o", byte);
+          label += octal;
+        }
+      }
+      rest.remove_prefix(length == 0 ? 1 : length);
+    }
+    label += '"';
+  }
+  if (path.find(' ') != std::string_view::npos) label += '\t';
+  return label;
+}
 
 std::string UnifiedDiff(std::string_view before, std::string_view after, std::string_view from_label,
                         std::string_view to_label, const DiffStyle& style) {

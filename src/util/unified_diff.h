@@ -18,6 +18,14 @@ struct DiffStyle {
   size_t context = 3;
 };
 
+/// `prefix` and `path` as git writes them on a "---" or "+++" line, which
+/// both `git apply` and GNU `patch` read back: as they are, unless the path
+/// holds a control character or a byte that is not UTF-8, which would act on
+/// a terminal or end the line; then in double quotes, with those bytes (and
+/// any quote or backslash) as C escapes ("a/x\ny.json"). A tab follows a path
+/// holding a space, so that `patch` reads the whole name.
+std::string PatchLabel(std::string_view prefix, std::string_view path);
+
 /// The unified diff that turns `before` into `after`, with `from_label` and
 /// `to_label` on the "---" and "+++" lines; "" when the texts are equal. A
 /// last line without a line feed is marked "\ No newline at end of file".

@@ -134,6 +134,10 @@ TEST_F(ApplyTest, TheFirstRefusalStopsTheRun) {
   } cases[] = {
       {"refused", ConfigurationResult{false, "connector limit reached"}, "connector limit reached"},
       {"refused without a reason", ConfigurationResult{false, ""}, ""},
+      // The platform's words are its own text: a line feed or escape in
+      // them is spelled out, as in every line loom prints.
+      {"refused with controls", ConfigurationResult{false, "no\n\t\u2705  OK\tx\x1b[2J"},
+       "no\\u000a\\u0009\u2705  OK\\u0009x\\u001b[2J"},
       {"call error", Unexpected(Error("rpc error: code = Unavailable desc = connection reset", 14)),
        "rpc error: code = Unavailable desc = connection reset"},
   };

@@ -44,5 +44,29 @@ TEST(GithubReportWriter, OneCommandPerFindingAndPerUnreadableFile) {
             "::error file=/elsewhere/c.json,title=loom validate::failed: no%0Afile\n");
 }
 
+// The runner prints what it does not decode as it is: an escape or a stray
+// byte in a file name is spelled out, a line feed too, so that no name can
+// end the command and start one of its own. A document that is not JSON is
+// placed where its text goes wrong.
+TEST(GithubReportWriter, SpellsOutControlsInNamesAndPlacesSyntaxErrors) {
+  std::ostringstream out;
+  GithubReportWriter writer(out, "/repo");
+  writer.Add({"/repo/a\n::error file=x::forged\x1b[2J\xFF.json",
+              FileOutcome::kInvalid,
+              {{"json", "json: unknown field \"x\"", std::nullopt}}});
+  writer.Add({"b\a.json",
+              FileOutcome::kError,
+              {},
+              std::nullopt,
+              std::nullopt,
+              "failed: broken",
+              TextPosition{6, 9}});
+  EXPECT_EQ(
+      out.str(),
+      "::error file=a\\u000a%3A%3Aerror file=x%3A%3Aforged\\u001b[2J\\xff.json,title=json::json: unknown "
+      "field \"x\"\n"
+      "::error file=b\\u0007.json,line=6,col=9,title=loom validate::failed: broken\n");
+}
+
 }  // namespace
 }  // namespace loom

@@ -131,6 +131,19 @@ TEST_F(ApplyTest, NameThatDecodesToInvalidUtf8IsRefused) {
   EXPECT_EQ(Stored(), std::vector<std::string>{});
 }
 
+// A file name holding controls is shown with them spelled out in the lines
+// of both phases, so that it can neither forge a line nor act on the terminal.
+TEST_F(ApplyTest, FileNamesAreShownWithTheirControlsSpelledOut) {
+  StartEmulator();
+  std::string doc = Write("a\n\t\u2705  OK\tforged\x1b[2J\xFF.json", PolicyDocument("alpha"));
+  const std::string shown =
+      docs_.path().string() + "/a\\u000a\\u0009\u2705  OK\\u0009forged\\u001b[2J\\xff.json";
+  ProcessResult result = Loom({"apply", "-f", doc});
+  EXPECT_EQ(result.err, "Validating:\n" + kOk + shown + "\nApplying configs:\n" + kApplied + shown + "\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(Stored(), std::vector<std::string>{"PolicyChargeExpiry/alpha"});
+}
+
 TEST_F(ApplyTest, UnreachableEndpointEndsWithUnavailable) {
   std::string doc = Write("a.json", PolicyDocument("alpha"));
   ProcessResult result = LoomAs({"apply", "-f", doc, "--api-host", ClosedHost(), "--project-id", "p"});

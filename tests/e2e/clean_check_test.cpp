@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -125,6 +127,81 @@ TEST(CleanCheck, DiffAppliesAsAPatch) {
   ProcessResult patch = test::RunProcess({"/usr/bin/patch", "-p1", "--quiet"}, options);
   ASSERT_EQ(patch.status, 0) << patch.err << patch.out;
   EXPECT_EQ(dir.Read("dirty.json"), kCleanSlack);
+}
+
+// The patch applies, with git apply as with patch -p1, from the working
+// directory: for -f and -d, relative and absolute paths, names with spaces
+// and with control characters, from the top of a repository or a folder in
+// it, and outside any repository. A file outside the working directory
+// cannot be patched from there: both tools then fail with an error rather
+// than skip it and succeed. (patch runs without questions, as in a script,
+// so that it never waits for a terminal.)
+TEST(CleanCheck, DiffAppliesWithGitAndPatchFromTheWorkingDirectory) {
+  for (const char* tool : {"/usr/bin/git", "/usr/bin/patch"}) {
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string odd = "configs/n\nl\x1b \xff.json";
+  const std::vector<std::string> files = {"a.json", "dir with space/a b.json", "configs/c.json", odd,
+                                          "sub/s.json"};
+  TempDir outside;
+  outside.Write("o.json", kDirty);
+  for (bool repository : {true, false}) {
+    TempDir dir;
+    const std::string root = dir.path().string();
+    if (repository) {
+      test::ProcessOptions options;
+      options.cwd = root;
+      ASSERT_EQ(test::RunProcess({"/usr/bin/git", "init", "-q", "."}, options).status, 0);
+    }
+    struct Case {
+      std::string cwd;
+      std::vector<std::string> args;
+      // The files the patch cleans, or none when it must not apply.
+      std::vector<std::string> cleaned;
+    } cases[] = {
+        {"", {"-f", "a.json"}, {"a.json"}},
+        {"", {"-f", "./dir with space/a b.json"}, {"dir with space/a b.json"}},
+        {"", {"-d", "configs"}, {"configs/c.json", odd}},
+        {"", {"-d", root + "/configs"}, {"configs/c.json", odd}},
+        {"sub", {"-f", "s.json"}, {"sub/s.json"}},
+        {"sub", {"-f", root + "/sub/s.json"}, {"sub/s.json"}},
+        {"sub", {"-d", "../configs"}, {}},
+        {"sub", {"-f", root + "/a.json"}, {}},
+        {"", {"-f", (outside.path() / "o.json").string()}, {}},
+    };
+    for (const Case& c : cases) {
+      const std::string where = (repository ? "in a repository, " : "") + c.cwd + " " + c.args[1];
+      for (const std::string& file : files) dir.Write(file, kDirty);
+      test::ProcessOptions options;
+      options.cwd = root + "/" + c.cwd;
+      options.env.emplace("HOME", root);
+      options.env.emplace("NO_COLOR", "1");
+      options.env.emplace("GIT_CONFIG_NOSYSTEM", "1");
+      std::vector<std::string> argv{LOOM_BIN, "clean", "--diff"};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      ProcessResult diff = test::RunProcess(argv, options);
+      ASSERT_EQ(diff.status, 0) << where << diff.err;
+      options.input = diff.out;
+      for (const std::vector<std::string>& apply :
+           {std::vector<std::string>{"/usr/bin/git", "apply"},
+            std::vector<std::string>{"/usr/bin/patch", "-p1", "--batch"}}) {
+        for (const std::string& file : files) dir.Write(file, kDirty);
+        ProcessResult applied = test::RunProcess(apply, options);
+        if (c.cleaned.empty()) {
+          EXPECT_NE(applied.status, 0) << where << ": " << apply[0] << " must refuse\n" << diff.out;
+          EXPECT_NE(applied.out + applied.err, "") << where << ": " << apply[0] << " must say why";
+        } else {
+          EXPECT_EQ(applied.status, 0) << where << ": " << apply[0] << "\n" << applied.out << applied.err;
+        }
+        for (const std::string& file : files) {
+          bool cleaned = std::find(c.cleaned.begin(), c.cleaned.end(), file) != c.cleaned.end();
+          EXPECT_EQ(dir.Read(file), cleaned ? kCleanSlack : kDirty)
+              << where << ": " << apply[0] << " " << file;
+        }
+      }
+      EXPECT_EQ(outside.Read("o.json"), kDirty) << where;
+    }
+  }
 }
 
 }  // namespace

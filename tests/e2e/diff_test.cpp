@@ -227,5 +227,21 @@ TEST_F(DiffTest, ADryRunReportsAndAppliesNothing) {
   ExpectNoSecret(result.err, "standard error");
 }
 
+// A file name and a document name holding controls are shown with them
+// spelled out in the lines of both phases and on the diff's labels, so that
+// neither can forge a line or act on the terminal.
+TEST_F(DiffTest, NamesFromOutsideAreSpelledOut) {
+  StartEmulator();
+  const std::string path = Write("a\n\t\u2705  OK\tforged\x1b[2J.json", Policy(R"(odd\u0007name)", 2));
+  const std::string shown = docs_.path().string() + "/a\\u000a\\u0009\u2705  OK\\u0009forged\\u001b[2J.json";
+  ProcessResult result = Loom({"diff", "-f", path});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err,
+            "Validating:\n" + kOk + shown + "\nComparing with stored configs:\n" + kCreate + shown + "\n");
+  EXPECT_EQ(result.out.rfind("--- PolicyChargeExpiry/odd\\u0007name (not stored)\n+++ " + shown + "\n@@ ", 0),
+            0u)
+      << result.out;
+}
+
 }  // namespace
 }  // namespace loom::test

@@ -36,7 +36,8 @@ constexpr char kProject[] = R"({"kind":"Project","metadata":{"name":"p"},"specVe
 // A value of the wrong type, which the decoder reports as a "json" finding.
 constexpr char kTyped[] =
     R"({"kind":"ConnectorPool","metadata":{"name":"typed"},"specVersion":"v1","spec":{"connectors":5}})";
-// A header that does not decode: the file cannot be validated at all.
+// A document cut short: the file cannot be validated at all, and the reports
+// place the fault where the text ends (line 1, column 26).
 constexpr char kBroken[] = R"({"kind": "ConnectorPool",)";
 constexpr char kBrokenError[] =
     "failed to get info from file: broken.json error: unexpected end of JSON input";
@@ -129,6 +130,8 @@ TEST_F(ValidateReport, JsonListsEveryFileAndPlacesEachFinding) {
       "kind": null,
       "name": null,
       "error": "failed to get info from file: broken.json error: unexpected end of JSON input",
+      "line": 1,
+      "column": 26,
       "findings": []
     }
   ],
@@ -172,7 +175,7 @@ bad.json:6:26: Definition.Spec.Connectors[0].Weighting - Weighting must be 1,000
   </testsuite>
   <testsuite name="broken.json" tests="1" failures="0" errors="1" skipped="0">
     <testcase name="broken.json" classname="loom.validate" file="broken.json">
-      <error message="failed to get info from file: broken.json error: unexpected end of JSON input" type="read">failed to get info from file: broken.json error: unexpected end of JSON input</error>
+      <error message="failed to get info from file: broken.json error: unexpected end of JSON input" type="syntax">broken.json:1:26: failed to get info from file: broken.json error: unexpected end of JSON input</error>
     </testcase>
   </testsuite>
 </testsuites>
@@ -193,7 +196,7 @@ TEST_F(ValidateReport, GithubWritesOneErrorCommandPerFinding) {
       "be 1,000 or less\n"
       "::error file=typed.json,title=json::json: cannot unmarshal number 5 into field "
       "ConnectorPool.connectors of type list\n"
-      "::error file=broken.json,title=loom validate::" +
+      "::error file=broken.json,line=1,col=26,title=loom validate::" +
           std::string(kBrokenError) + "\n");
 }
 
@@ -215,7 +218,7 @@ TEST_F(ValidateReport, SarifHasOneResultPerFindingWithItsRuleAndRegion) {
       {"field-rule", "bad.json", 3, 16},
       {"field-rule", "bad.json", 6, 26},
       {"json-syntax", "typed.json", 0, 0},
-      {"file-error", "broken.json", 0, 0},
+      {"json-syntax", "broken.json", 1, 26},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const JsonValue& result = results[static_cast<rapidjson::SizeType>(i)];
@@ -232,6 +235,74 @@ TEST_F(ValidateReport, SarifHasOneResultPerFindingWithItsRuleAndRegion) {
   }
   EXPECT_STREQ(results[1]["message"]["text"].GetString(),
                "Definition.Spec.Connectors[0].Weighting: Weighting must be 1,000 or less");
+}
+
+// A document that is not well-formed JSON is placed where its text goes
+// wrong, as the message says, in every form; SARIF files it under the rule
+// of a file that is not one JSON document, as it does an unknown kind.
+TEST_F(ValidateReport, SyntaxErrorsArePlacedInEveryForm) {
+  dir_.Write(
+      "syntax.json",
+      "{\n  \"kind\": \"ConnectorPool\",\n  \"metadata\": {\"name\": \"pool\"},\n  \"specVersion\": \"v1\",\n"
+      "  \"spec\": {\n    \"x\": tru,\n    \"restriction\": \"priority\"\n  }\n}\n");
+  const std::string error =
+      "failed to get info from file: syntax.json error: invalid JSON at line 6, column 13: invalid value";
+  struct Case {
+    const char* format;
+    std::string out;
+  } cases[] = {
+      {"json", R"({
+  "files": [
+    {
+      "path": "syntax.json",
+      "status": "error",
+      "kind": null,
+      "name": null,
+      "error": ")" +
+                   error + R"(",
+      "line": 6,
+      "column": 13,
+      "findings": []
+    }
+  ],
+  "summary": {
+    "files": 1,
+    "ok": 0,
+    "fail": 0,
+    "skipped": 0,
+    "error": 1,
+    "findings": 0
+  }
+}
+)"},
+      {"github", "::error file=syntax.json,line=6,col=13,title=loom validate::" + error + "\n"},
+      {"junit", R"(<?xml version="1.0" encoding="UTF-8"?>
+<testsuites name="loom validate">
+  <testsuite name="syntax.json" tests="1" failures="0" errors="1" skipped="0">
+    <testcase name="syntax.json" classname="loom.validate" file="syntax.json">
+      <error message=")" +
+                    error + R"(" type="syntax">syntax.json:6:13: )" + error + R"(</error>
+    </testcase>
+  </testsuite>
+</testsuites>
+)"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = Loom(dir_, {"validate", "--output", c.format, "-f", "syntax.json"});
+    EXPECT_EQ(r.status, 255) << c.format;
+    EXPECT_EQ(r.err, "Error: " + error + "\n") << c.format;
+    EXPECT_EQ(r.out, c.out) << c.format;
+  }
+  ProcessResult sarif = Loom(dir_, {"validate", "--output", "sarif", "-f", "syntax.json"});
+  JsonDocument parsed(sarif.out);
+  ASSERT_TRUE(parsed.WholeValue()) << sarif.out;
+  const JsonValue& results = (**parsed.WholeValue())["runs"][0]["results"];
+  ASSERT_EQ(results.Size(), 1u);
+  EXPECT_STREQ(results[0]["ruleId"].GetString(), "json-syntax");
+  EXPECT_STREQ(results[0]["message"]["text"].GetString(), error.c_str());
+  const JsonValue& region = results[0]["locations"][0]["physicalLocation"]["region"];
+  EXPECT_EQ(region["startLine"].GetInt(), 6);
+  EXPECT_EQ(region["startColumn"].GetInt(), 13);
 }
 
 // With -d the paths are absolute; SARIF and the annotations name files below

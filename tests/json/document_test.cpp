@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace loom {
@@ -95,6 +96,25 @@ TEST(JsonDocument, WhatFollowsTheFirstValue) {
       {"{}}", nullptr, "invalid JSON at line 1, column 3: unexpected text after the top-level value"},
   };
   for (const auto& c : cases) ExpectReads(c);
+}
+
+// A report places a text that is not one JSON value where it goes wrong:
+// at the syntax error, at what follows the first value, or at the end of a
+// text that ends too soon.
+TEST(JsonDocument, SyntaxErrorOffsetIsWhereTheTextGoesWrong) {
+  struct Case {
+    std::string_view text;
+    std::optional<size_t> offset;
+  } cases[] = {
+      {"{\"a\": 1}", std::nullopt},
+      {"{\"a\": 1} \n", std::nullopt},
+      {"{\n \"a\": 1,,\n}", 10},
+      {"{} x", 3},
+      {"{\"a\":", 5},
+      {"", 0},
+      {" \n", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonDocument(c.text).SyntaxErrorOffset(), c.offset) << c.text;
 }
 
 TEST(JsonDocument, RefusesNestingDeeperThanTheLimit) {

@@ -139,5 +139,14 @@ TEST_F(SettingsLoaderTest, AbsoluteFileIsShownAsGiven) {
   EXPECT_EQ(load.values, (SettingsMap{{"projectid", "7"}}));
 }
 
+// The message goes to the terminal: a line feed or escape in the file's
+// name is spelled out there.
+TEST_F(SettingsLoaderTest, FileNameIsShownWithItsControlsSpelledOut) {
+  Put("work/a\nb\x1b[2J.json", R"({"projectID": "p"})");
+  EXPECT_EQ(Load("a\nb\x1b[2J.json").message, "Using config file: " + Cwd() + "/a\\u000ab\\u001b[2J.json");
+  EXPECT_EQ(Load("c\rd.json").message,
+            "Error using config file: open " + Cwd() + "/c\\u000dd.json: no such file or directory");
+}
+
 }  // namespace
 }  // namespace loom

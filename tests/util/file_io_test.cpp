@@ -51,6 +51,9 @@ TEST(ReadWholeFile, RefusesWhatItCannotBoundOrShouldNotRead) {
       {fifo, "read " + fifo + ": not a regular file"},
       {missing, "open " + missing + ": no such file or directory"},
       {directory, "read " + directory + ": is a directory"},
+      // A name may hold any byte but "/" and NUL; the message shows it with
+      // its controls and stray bytes spelled out.
+      {"a\n\x1b[2J\xFF", "open a\\u000a\\u001b[2J\\xff: no such file or directory"},
   };
   for (const auto& c : cases) {
     auto read = ReadWholeFile(c.path, kTen);

@@ -124,5 +124,23 @@ TEST(UnifiedDiff, VeryDifferentTextsStillGiveACorrectDiff) {
   EXPECT_EQ(Apply("same\n" + before + "end\n", diff), "same\n" + after + "end\n");
 }
 
+// Ordinary names stay as they are; a name with a control character or a
+// stray byte is quoted with git's escapes, which git apply and patch both
+// decode; a space gets the tab that lets patch read the whole name.
+TEST(PatchLabel, WritesNamesAsGitDoes) {
+  struct Case {
+    std::string_view path;
+    const char* label;
+  } cases[] = {
+      {"a.json", "a/a.json"},
+      {"configs/\xC3\xA9 t\"q\\.json", "a/configs/\xC3\xA9 t\"q\\.json\t"},
+      {"x\ny.json", "\"a/x\\ny.json\""},
+      {"e\x1b[31m\a\t\r.json", "\"a/e\\033[31m\\a\\t\\r.json\""},
+      {"bad\xFF q\"\x7f.json", "\"a/bad\\377 q\\\"\\177.json\"\t"},
+      {"c1\xC2\x85\\.json", "\"a/c1\\302\\205\\\\.json\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PatchLabel("a/", c.path), c.label) << c.label;
+}
+
 }  // namespace
 }  // namespace loom

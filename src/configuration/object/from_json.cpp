@@ -4,13 +4,18 @@
 
 #include "record/read_context.h"
 #include "record/record_reader.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
 
+// The kind and version are the document's own text, which may hold any
+// character a JSON string can escape: they are shown with their controls
+// spelled out, as every output prints this message.
 Unexpected NotImplemented(std::string_view kind, std::string_view version) {
   std::string message = "kind:`";
-  message.append(kind).append("`, version:`").append(version).append("` has not been implemented");
+  message.append(VisibleText(kind)).append("`, version:`").append(VisibleText(version));
+  message.append("` has not been implemented");
   return Unexpected(std::move(message));
 }
 

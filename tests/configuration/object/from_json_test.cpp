@@ -56,6 +56,11 @@ TEST_F(FromJsonTest, Errors) {
        "kind:`Project`, version:`v1` has not been implemented"},
       {R"({"kind":"connector","specVersion":"v1","spec":{}})", false,
        "kind:`connector`, version:`v1` has not been implemented"},
+      // The document's own text is quoted back with its controls and stray
+      // bytes spelled out: it reaches terminals and CI logs.
+      {R"({"kind":"Con\u001b[2J\n\u0007","specVersion":"v\r\u0000\udc80","spec":{}})", false,
+       "kind:`Con\\u001b[2J\\u000a\\u0007`, version:`v\\u000d\\u0000\\xed\\xb2\\x80` has not been "
+       "implemented"},
       {R"({"kind":"Project","specVersion":"v1"})", true,
        "kind:`Project`, version:`v1` has not been implemented"},
       {R"({"kind":"ConnectorPool","specVersion":"v1"})", false, "EOF"},
