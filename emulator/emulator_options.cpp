@@ -43,6 +43,7 @@ std::string EmulatorUsage() {
          "  --ping-reply TEXT         answer every ping with TEXT instead of its own value\n"
          "  --verify-without-detail   answer verifications without a response detail\n"
          "  --verify-failure-type N   answer verifications with failure type number N\n"
+         "  --stall-after N           take every call after the first N and never answer it\n"
          "  --gzip-answers            compress answers with gzip\n"
          "  --help                    show this help\n";
 }
@@ -73,7 +74,8 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
     static const std::map<std::string, int> kValueFlags = {
         {"--port", 0},       {"--project-id", 1},         {"--access-token", 2},
         {"--data-dir", 3},   {"--refuse-apply-after", 4}, {"--fail-with", 5},
-        {"--fail-after", 6}, {"--ping-reply", 7},         {"--verify-failure-type", 8}};
+        {"--fail-after", 6}, {"--ping-reply", 7},         {"--verify-failure-type", 8},
+        {"--stall-after", 9}};
     auto known = kValueFlags.find(flag);
     if (known == kValueFlags.end()) return Unexpected("unknown flag " + flag);
     if (!value) {
@@ -113,6 +115,10 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
         break;
       case 8: {
         TRY_ASSIGN(options.verify_failure_type, ParseCount(flag, *value, 1 << 30));
+        break;
+      }
+      case 9: {
+        TRY_ASSIGN(options.stall_after, ParseCount(flag, *value, 1 << 30));
         break;
       }
     }

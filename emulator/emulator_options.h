@@ -28,6 +28,9 @@ struct EmulatorOptions {
   bool verify_without_detail = false;
   /// Verification answers carry this failure type number.
   std::optional<int> verify_failure_type;
+  /// Calls after the first N are taken and never answered, until the client
+  /// gives up on them.
+  std::optional<int> stall_after;
   /// Answers are compressed with gzip (for clients that accept it).
   bool gzip_answers = false;
   /// Print the usage and stop.

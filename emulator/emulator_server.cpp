@@ -29,7 +29,8 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
                                                       .fail_after = options.fail_after,
                                                       .ping_reply = options.ping_reply,
                                                       .verify_without_detail = options.verify_without_detail,
-                                                      .verify_failure_type = options.verify_failure_type});
+                                                      .verify_failure_type = options.verify_failure_type,
+                                                      .stall_after = options.stall_after});
   // Messages above the library's default size limit are refused with a status
   // by the library itself; the limit is left as it is.
   grpc::ServerBuilder builder;

@@ -1,7 +1,9 @@
 #include "emulator_service.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string NotFoundText(const std::string& kind, const std::string& id) {
   return ValidUtf8("no configuration of kind " + Quoted(kind) + " with ID " + Quoted(id));
 }
+
+// The status a held call ends with; the client has stopped waiting for it.
+grpc::Status Abandoned() { return grpc::Status(grpc::StatusCode::CANCELLED, "call abandoned by the client"); }
 
 // A store that cannot be read or written fails the call, with its reason.
 grpc::Status StoreFailure(const Error& error) {
@@ -60,8 +65,16 @@ grpc::Status EmulatorService::Admit(const grpc::ServerContext& context) {
   return grpc::Status::OK;
 }
 
+bool EmulatorService::Stalled(const grpc::ServerContext& context) {
+  if (!script_.stall_after || ++received_ <= *script_.stall_after) return false;
+  // The client's deadline, or the server's shutdown, cancels the call.
+  while (!context.IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return true;
+}
+
 grpc::Status EmulatorService::Ping(grpc::ServerContext* context, const payloom::StringTransport* request,
                                    payloom::StringTransport* response) {
+  if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   response->set_value(script_.ping_reply ? ValidUtf8(*script_.ping_reply) : request->value());
@@ -71,6 +84,7 @@ grpc::Status EmulatorService::Ping(grpc::ServerContext* context, const payloom::
 grpc::Status EmulatorService::ConnectionValidate(grpc::ServerContext* context,
                                                  const payloom::ConnectionValidateRequest* request,
                                                  payloom::ConnectionValidateResponse* response) {
+  if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   // Only connectors have a connection to verify.
@@ -106,6 +120,7 @@ grpc::Status EmulatorService::ConnectionValidate(grpc::ServerContext* context,
 grpc::Status EmulatorService::ConfigurationApply(grpc::ServerContext* context,
                                                  const payloom::ConfigurationApplyRequest* request,
                                                  payloom::ConfigurationApplyResponse* response) {
+  if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   ++applies_;
@@ -140,6 +155,7 @@ grpc::Status EmulatorService::ConfigurationApply(grpc::ServerContext* context,
 grpc::Status EmulatorService::ConfigurationGet(grpc::ServerContext* context,
                                                const payloom::ConfigurationGetRequest* request,
                                                payloom::ConfigurationGetResponse* response) {
+  if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   Expected<std::optional<StoredConfiguration>> item = store_.Get(request->kind(), request->id());
@@ -152,6 +168,7 @@ grpc::Status EmulatorService::ConfigurationGet(grpc::ServerContext* context,
 grpc::Status EmulatorService::ConfigurationList(grpc::ServerContext* context,
                                                 const payloom::ConfigurationListRequest* request,
                                                 payloom::ConfigurationListResponse* response) {
+  if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   // The emulator evaluates no selectors: with a charge ID, every stored
@@ -171,6 +188,7 @@ grpc::Status EmulatorService::ConfigurationList(grpc::ServerContext* context,
 grpc::Status EmulatorService::ConfigurationDelete(grpc::ServerContext* context,
                                                   const payloom::ConfigurationDeleteRequest* request,
                                                   payloom::ConfigurationDeleteResponse* response) {
+  if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   Expected<bool> removed = store_.Remove(request->kind(), request->id());

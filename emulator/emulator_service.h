@@ -6,6 +6,7 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct ServiceScript {
   bool verify_without_detail = false;
   /// Verification answers carry this failure type number.
   std::optional<int> verify_failure_type;
+  /// Calls after the first N are taken and never answered, as by a platform
+  /// that hangs, until the client gives up on them or the server stops.
+  std::optional<int> stall_after;
 };
 
 /// The emulated PayLoom API of one project.
@@ -56,6 +60,10 @@ class EmulatorService final : public payloom::PayLoom::Service {
   // The scripted failure, or a refusal of the call's credentials, or OK.
   // Called with mutex_ held.
   grpc::Status Admit(const grpc::ServerContext& context);
+  // Holds a call that the script leaves unanswered until its client gives up
+  // on it; true when it did. Called without mutex_, which other calls need
+  // meanwhile.
+  bool Stalled(const grpc::ServerContext& context);
 
   const std::string project_id_;
   const std::string access_token_;
@@ -67,6 +75,7 @@ class EmulatorService final : public payloom::PayLoom::Service {
   int calls_ = 0;
   int applies_ = 0;
   int verifications_ = 0;
+  std::atomic<int> received_ = 0;
 };
 
 }  // namespace loom::emulator

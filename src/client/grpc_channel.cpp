@@ -1,9 +1,11 @@
 #include "client/grpc_channel.h"
 
 #include <google/protobuf/stubs/logging.h>
+#include <grpc/grpc.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
+#include <grpcpp/support/channel_arguments.h>
 
 #include <mutex>
 
@@ -14,6 +16,16 @@ namespace loom {
 namespace {
 
 void DiscardLogLine(gpr_log_func_args*) {}
+
+// While a call is open, the connection is pinged at this interval...
+constexpr int kKeepaliveTimeMs = 10000;
+// ...and closed, failing the call with Unavailable, when the ping is not
+// answered within this long: a dead connection is noticed in 20 seconds, also
+// with no deadline. No ping is sent between calls, and the library sends at
+// most two without data in between, so a server that allows one ping in five
+// minutes (the usual policy) counts one strike and never answers GOAWAY
+// too_many_pings.
+constexpr int kKeepaliveTimeoutMs = 10000;
 
 }  // namespace
 
@@ -32,7 +44,11 @@ std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
   SilenceGrpcLogging();
   // Online, the schema is there by name as a fully started program would have it.
   RegisterApiSchema();
-  return grpc::CreateChannel(target, grpc::InsecureChannelCredentials());
+  grpc::ChannelArguments arguments;
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+  return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), arguments);
 }
 
 }  // namespace loom

@@ -14,8 +14,10 @@ class Channel;
 namespace loom {
 
 /// Opens a plaintext (no TLS) channel to `target`, "host:port", with the
-/// library's defaults. Returns at once: the connection is made by the first
-/// call, and an unreachable host surfaces as that call's error.
+/// library's defaults but for keepalive: while a call waits, an unanswered
+/// ping closes the connection, so that a dead one fails the call with
+/// Unavailable. Returns at once: the connection is made by the first call,
+/// and an unreachable host surfaces as that call's error.
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target);
 
 /// Stops the gRPC and protobuf libraries from writing their own log lines to

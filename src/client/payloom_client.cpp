@@ -3,6 +3,8 @@
 #include <grpcpp/channel.h>
 #include <grpcpp/client_context.h>
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "client/call_error.h"
@@ -12,6 +14,20 @@ namespace loom {
 namespace {
 
 using Stub = payloom::PayLoom::Stub;
+using Clock = std::chrono::system_clock;
+
+// The description of a call that its own deadline ended. The library words it
+// by where the call was waiting (for a connection, for the answer), so one
+// text stands for all of them.
+constexpr const char* kDeadlineExceeded = "context deadline exceeded";
+
+// The moment `timeout` from now; a timeout past what the clock holds is the
+// largest time, which the library reads as no deadline.
+Clock::time_point DeadlineAfter(std::chrono::nanoseconds timeout) {
+  const Clock::time_point now = Clock::now();
+  if (timeout >= Clock::time_point::max() - now) return Clock::time_point::max();
+  return now + std::chrono::duration_cast<Clock::duration>(timeout);
+}
 
 // One unary call through the generated stub, whose methods carry the
 // procedures' full method names.
@@ -27,11 +43,22 @@ Expected<Response> Invoke(Stub& stub,
     }
     client_context.AddMetadata(key, value);
   }
-  if (options.timeout) client_context.set_deadline(std::chrono::system_clock::now() + *options.timeout);
+  std::optional<Clock::time_point> deadline;
+  if (context.timeout > std::chrono::nanoseconds::zero()) {
+    deadline = DeadlineAfter(context.timeout);
+    client_context.set_deadline(*deadline);
+  }
   client_context.set_wait_for_ready(options.wait_for_ready);
   Response response;
   grpc::Status status = (stub.*method)(&client_context, request, &response);
-  if (!status.ok()) return Unexpected(CallError(status.error_code(), status.error_message()));
+  if (!status.ok()) {
+    // A server may answer DeadlineExceeded of its own accord, with its own
+    // text; only a call whose deadline has passed is ours.
+    if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && deadline && Clock::now() >= *deadline) {
+      return Unexpected(CallError(status.error_code(), kDeadlineExceeded));
+    }
+    return Unexpected(CallError(status.error_code(), status.error_message()));
+  }
   return response;
 }
 

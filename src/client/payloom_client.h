@@ -3,7 +3,9 @@
 // The PayLoom service client: one operation per procedure of the service, in
 // the service's order. Each sends one unary call under the procedure's full
 // method name ("/payloom.PayLoom/<Procedure>") and hands back the response or
-// the call's error; it adds no retry, deadline, metadata or checks of its own.
+// the call's error. The metadata and the deadline are the call context's; the
+// client adds no retry, metadata or deadline of its own. A call that its
+// deadline ends fails with DeadlineExceeded and "context deadline exceeded".
 
 #include <google/protobuf/empty.pb.h>
 

@@ -44,7 +44,8 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   std::ostream& out = run.Out();
   out << status::kApplying;
   run.Flush();
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     // Only the bytes that were validated may be sent.

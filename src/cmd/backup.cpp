@@ -81,7 +81,8 @@ Expected<void> WriteItems(ConfigService& service, const std::string& kind, const
 
 Expected<void> RunBackup(CommandRun& run) {
   const std::time_t started = std::time(nullptr);
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   std::string directory = "loom-" + TimeStamp(started);
   std::string kind;
   if (!run.args.empty()) {

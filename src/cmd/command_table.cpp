@@ -225,6 +225,8 @@ Command BuildRoot() {
           {"project-id", 0, &flags::ArgProjectID, "", "project ID"},
           {"access-token", 0, &flags::ArgAccessToken, "", "Access Token"},
           {"api-host", 0, &flags::ArgAPIHost, "", "API Host"},
+          {"request-timeout", 0, &flags::ArgRequestTimeout, "",
+           "deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none (default 30s)"},
       }};
   root.subcommands = LoomCommands();
   root.subcommands.push_back(HelpCommand());

@@ -22,7 +22,8 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
   std::ostream& out = run.Out();
   out << status::kComparing;
   run.Flush();
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   bool differs = false;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];

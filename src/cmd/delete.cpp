@@ -13,7 +13,8 @@ Expected<void> RunDelete(CommandRun& run) {
   const std::string& kind = run.args[0];
   const std::string& id = run.args[1];
   if (IsProjectKind(kind)) return Unexpected("cannot delete kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationDelete(kind, id));
   if (!result.Success) return Unexpected(result.Message);
   run.Out() << "Configuration deleted\n";

@@ -15,7 +15,7 @@ constexpr const char* kDisableVersion = "v1";
 }  // namespace
 
 Expected<void> DisableConfig(const std::string& kind, const std::string& id, bool disable) {
-  Details details = InvocationDetails();
+  TRY_ASSIGN(Details details, InvocationDetails());
   if (IsProjectKind(kind)) return Unexpected("cannot disable/enable kind: Project configs");
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));

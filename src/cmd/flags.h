@@ -9,10 +9,11 @@
 namespace loom::flags {
 
 // Global flags, accepted by every command.
-inline std::string cfgFile;         ///< --config-file
-inline std::string ArgProjectID;    ///< --project-id
-inline std::string ArgAccessToken;  ///< --access-token
-inline std::string ArgAPIHost;      ///< --api-host
+inline std::string cfgFile;            ///< --config-file
+inline std::string ArgProjectID;       ///< --project-id
+inline std::string ArgAccessToken;     ///< --access-token
+inline std::string ArgAPIHost;         ///< --api-host
+inline std::string ArgRequestTimeout;  ///< --request-timeout
 
 // Local flags.
 inline std::vector<std::string> files;     ///< -f/--file of apply, clean and validate

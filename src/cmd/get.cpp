@@ -13,7 +13,8 @@ Expected<void> RunGet(CommandRun& run) {
   const std::string& kind = run.args[0];
   const std::string& id = run.args[1];
   if (IsProjectKind(kind)) return Unexpected("cannot get kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(std::string document, service->ConfigurationGet(kind, id));
   run.Out() << document << '\n';
   return Ok();

@@ -13,7 +13,7 @@ constexpr const char* kTestKind = "healthtestfakekind";
 }  // namespace
 
 Expected<void> RunHealth(CommandRun& run) {
-  Details details = InvocationDetails();
+  TRY_ASSIGN(Details details, InvocationDetails());
   if (details.ProjectID.empty()) {
     run.PrintHelp();
     return Unexpected("no project ID available");

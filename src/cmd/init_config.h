@@ -10,9 +10,10 @@ namespace loom {
 /// standard output. Never fails: without a file the settings stay empty.
 void initConfig();
 
-/// The value of a settings key ("accessToken", "projectID", "apiHost"), matched
-/// without regard to case: a non-empty environment variable (only when no
-/// --config-file was given), else the settings file, else "".
+/// The value of a settings key ("accessToken", "projectID", "apiHost",
+/// "requestTimeout"), matched without regard to case: a non-empty environment
+/// variable (only when no --config-file was given), else the settings file,
+/// else "".
 std::string SettingsLookup(const std::string& key);
 
 }  // namespace loom

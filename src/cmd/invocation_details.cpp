@@ -5,9 +5,9 @@
 
 namespace loom {
 
-Details InvocationDetails() {
-  return NewDetails(&SettingsLookup,
-                    DetailsFlags{flags::ArgProjectID, flags::ArgAccessToken, flags::ArgAPIHost});
+Expected<Details> InvocationDetails() {
+  return NewDetails(&SettingsLookup, DetailsFlags{flags::ArgProjectID, flags::ArgAccessToken,
+                                                  flags::ArgAPIHost, flags::ArgRequestTimeout});
 }
 
 }  // namespace loom

@@ -7,7 +7,8 @@
 
 namespace loom {
 
-/// The details of this invocation, from the process settings and the global flags.
-Details InvocationDetails();
+/// The details of this invocation, from the process settings and the global
+/// flags; fails on a request timeout that is not one.
+Expected<Details> InvocationDetails();
 
 }  // namespace loom

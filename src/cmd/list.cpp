@@ -9,7 +9,8 @@ namespace loom {
 Expected<void> RunList(CommandRun& run) {
   // The connection comes first, so that its failure is reported before an
   // argument error.
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   std::string kind;
   if (!run.args.empty()) {
     if (IsProjectKind(run.args[0])) return Unexpected("cannot list kind: Project configs");

@@ -30,7 +30,8 @@ Expected<void> RunVerify(CommandRun& run) {
     return Unexpected("you must specify a kind and ID");
   }
   if (IsProjectKind(kind)) return Unexpected("cannot verify kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(InvocationDetails()));
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(ConnectionReport report, service->ConnectionValidate(kind, id));
 
   std::ostream& out = run.Out();

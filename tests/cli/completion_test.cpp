@@ -54,7 +54,7 @@ TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
   const std::string validate_flags =
       "--access-token --api-host --config-file --dir --fail-invalid --file --help --jobs --output "
       "--project-id "
-      "--recursive --version -R -d "
+      "--recursive --request-timeout --version -R -d "
       "-f -h "
       "-v ";
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -62,7 +62,8 @@ TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
       {"loom v", "validate verify version "},
       {"loom di", "diff disable "},
       {"loom diff -",
-       "--access-token --api-host --config-file --dir --file --help --project-id --recursive -R -d -f -h "},
+       "--access-token --api-host --config-file --dir --file --help --project-id --recursive "
+       "--request-timeout -R -d -f -h "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
        "apply backup clean completion delete diff disable enable generate get health help list match "
@@ -70,11 +71,12 @@ TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
       {"loom validate --",
        "--access-token --api-host --config-file --dir --fail-invalid --file --help --jobs --output "
        "--project-id "
-       "--recursive --version "},
+       "--recursive --request-timeout --version "},
       {"loom validate -", validate_flags},
       {"loom -R validate a.json -", validate_flags},
       {"loom version -",
-       "--access-token --api-host --config-file --help --project-id --show-commit --show-date "
+       "--access-token --api-host --config-file --help --project-id --request-timeout --show-commit "
+       "--show-date "
        "-c -d -h "},
       {"loom --api-host li li", "list "},
       {"loom --config-file ", "cfg.json configs "},

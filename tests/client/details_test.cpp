@@ -12,13 +12,19 @@ namespace {
 
 using Settings = std::map<std::string, std::string>;
 
-Details FromSettings(const Settings& settings, const DetailsFlags& flags) {
+Expected<Details> TryFromSettings(const Settings& settings, const DetailsFlags& flags) {
   return NewDetails(
       [&settings](const std::string& key) {
         auto it = settings.find(key);
         return it == settings.end() ? std::string() : it->second;
       },
       flags);
+}
+
+Details FromSettings(const Settings& settings, const DetailsFlags& flags) {
+  Expected<Details> details = TryFromSettings(settings, flags);
+  EXPECT_TRUE(details) << details.error().message;
+  return details ? *details : Details{};
 }
 
 TEST(Details, BuiltInEndpointUsesPort9050) {
@@ -62,6 +68,63 @@ TEST(Details, FlagsOverSettingsOverBuiltInEndpoint) {
     EXPECT_EQ(details.ProjectID, c.expected.ProjectID) << c.name;
     EXPECT_EQ(details.AccessToken, c.expected.AccessToken) << c.name;
     EXPECT_EQ(details.APIHost, c.expected.APIHost) << c.name;
+  }
+}
+
+TEST(Details, RequestTimeoutFlagOverSettingsOverThirtySeconds) {
+  using std::chrono::nanoseconds;
+  struct Case {
+    const char* name;
+    Settings settings;
+    std::string flag;
+    nanoseconds expected;
+  };
+  const Case cases[] = {
+      {"nothing given", {}, "", std::chrono::seconds(30)},
+      {"empty setting", {{"requestTimeout", ""}}, "", std::chrono::seconds(30)},
+      {"setting", {{"requestTimeout", "1m30s"}}, "", std::chrono::seconds(90)},
+      {"flag over setting", {{"requestTimeout", "1m30s"}}, "500ms", std::chrono::milliseconds(500)},
+      // Only the value that wins is read.
+      {"flag over a bad setting", {{"requestTimeout", "soon"}}, "2m", std::chrono::minutes(2)},
+      {"zero for no deadline", {}, "0", nanoseconds(0)},
+      {"zero with a unit", {{"requestTimeout", "0s"}}, "", nanoseconds(0)},
+      {"hours", {}, "1h", std::chrono::hours(1)},
+      {"fraction", {}, "1.5s", std::chrono::milliseconds(1500)},
+      {"microseconds", {}, "250us", std::chrono::microseconds(250)},
+      {"plus sign", {}, "+5s", std::chrono::seconds(5)},
+  };
+  for (const Case& c : cases) {
+    Details details = FromSettings(c.settings, {"", "", "", c.flag});
+    EXPECT_EQ(details.RequestTimeout, c.expected) << c.name;
+    EXPECT_EQ(details.GetContext().timeout, c.expected) << c.name;
+  }
+}
+
+TEST(Details, RequestTimeoutThatIsNoDurationIsRefused) {
+  const std::string expected = ": expected a duration such as 30s, 1m30s or 500ms, or 0 for no deadline";
+  const std::string negative = ": a request timeout cannot be negative; 0 means no deadline";
+  struct Case {
+    Settings settings;
+    std::string flag;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "soon", "invalid --request-timeout \"soon\"" + expected},
+      {{}, "30", "invalid --request-timeout \"30\"" + expected},
+      {{}, "30 s", "invalid --request-timeout \"30 s\"" + expected},
+      {{}, "1d", "invalid --request-timeout \"1d\"" + expected},
+      {{}, "s", "invalid --request-timeout \"s\"" + expected},
+      {{}, "-1s", "invalid --request-timeout \"-1s\"" + negative},
+      // Past what a signed 64-bit count of nanoseconds holds.
+      {{}, "3000000h", "invalid --request-timeout \"3000000h\"" + expected},
+      {{}, "5s\x1b[2J", "invalid --request-timeout \"5s\\x1b[2J\"" + expected},
+      {{{"requestTimeout", "soon"}}, "", "invalid requestTimeout setting \"soon\"" + expected},
+      {{{"requestTimeout", "-500ms"}}, "", "invalid requestTimeout setting \"-500ms\"" + negative},
+  };
+  for (const Case& c : cases) {
+    Expected<Details> details = TryFromSettings(c.settings, {"", "", "", c.flag});
+    ASSERT_FALSE(details) << c.error;
+    EXPECT_EQ(details.error().message, c.error);
   }
 }
 
