@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "util/visible_text.h"
+
 namespace loom {
 namespace {
 
@@ -21,7 +23,10 @@ std::string StatusCodeName(int code) {
 
 Error CallError(int code, std::string_view description) {
   std::string message = "rpc error: code = " + StatusCodeName(code) + " desc = ";
-  message.append(description);
+  // The description is the platform's text (or the transport's): its
+  // controls are spelled out, line feeds included, so that it stays on the
+  // one "Error:" line.
+  message.append(VisibleText(description));
   return Error(std::move(message), code);
 }
 

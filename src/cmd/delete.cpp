@@ -2,6 +2,7 @@
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
 #include "cmd/project_kind.h"
+#include "util/visible_text.h"
 
 namespace loom {
 
@@ -16,7 +17,9 @@ Expected<void> RunDelete(CommandRun& run) {
   TRY_ASSIGN(Details details, InvocationDetails());
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationDelete(kind, id));
-  if (!result.Success) return Unexpected(result.Message);
+  // The platform's refusal is its own text: a line feed in it must not
+  // forge a line of ours.
+  if (!result.Success) return Unexpected(VisibleText(result.Message));
   run.Out() << "Configuration deleted\n";
   return Ok();
 }

@@ -21,7 +21,9 @@ Expected<void> DisableConfig(const std::string& kind, const std::string& id, boo
   TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));
   TRY_ASSIGN(std::string rewritten, Disable(disable, stored, kDisableVersion));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationApply(rewritten));
-  if (!result.Success) return Unexpected(result.Message);
+  // The platform's refusal is its own text: a line feed in it must not
+  // forge a line of ours.
+  if (!result.Success) return Unexpected(VisibleText(result.Message));
   return Ok();
 }
 

@@ -26,5 +26,14 @@ TEST(CallError, FormatsTheMessageAndKeepsTheCode) {
   EXPECT_EQ(empty.code, 5);
 }
 
+// The description is the platform's text: a line feed in it would forge a
+// line after the "Error:" line, an escape would act on the terminal.
+TEST(CallError, SpellsOutTheControlsOfTheDescription) {
+  Error error = CallError(9, "refused\n\t\u2705  OK\tfake.json\x1b[2J\xff");
+  EXPECT_EQ(error.message,
+            "rpc error: code = FailedPrecondition desc = refused\\u000a\\u0009\u2705  OK\\u0009fake.json"
+            "\\u001b[2J\\xff");
+}
+
 }  // namespace
 }  // namespace loom
