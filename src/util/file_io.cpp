@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "util/error_text.h"
 
@@ -41,7 +40,7 @@ std::string TooLarge(const std::string& path, const ReadLimits& limits) {
 }  // namespace
 
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value) {
-  return std::string(op) + " " + std::string(path) + ": " + MessageAsClause(std::strerror(errno_value));
+  return std::string(op) + " " + std::string(path) + ": " + SystemErrorText(errno_value);
 }
 
 std::string SizeText(size_t bytes) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,14 +58,22 @@ TEST(DocumentReader, KeepsTheLimitsAndMessagesOfReadWholeFile) {
   fs::create_symlink("ten", dir.path() / "link");
   fs::create_symlink("folder", dir.path() / "folder-link");
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir.path() / "socket").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   OpenDirectory open(dir.path());
   DocumentReader reader;
+  // Listed as a regular file, a pipe or a socket stands for one put in a
+  // listed file's place: it is refused as the listing would have shown it,
+  // without waiting for a writer.
   for (const std::string name :
-       {"ten", "eleven", "folder", "zero", "link", "folder-link", "fifo", "missing"}) {
+       {"ten", "eleven", "folder", "zero", "link", "folder-link", "fifo", "socket", "missing"}) {
     for (bool listed_regular : {true, false}) {
-      // A pipe is never listed as a regular file; one put in a listed file's
-      // place is opened without waiting and read as it stands.
-      if (name == "fifo" && listed_regular) continue;
       SCOPED_TRACE(name + (listed_regular ? " listed regular" : ""));
       const std::string path = (dir.path() / name).string();
       auto expected = ReadWholeFile(path, kTen);
@@ -76,6 +86,7 @@ TEST(DocumentReader, KeepsTheLimitsAndMessagesOfReadWholeFile) {
       }
     }
   }
+  ::close(socket_fd);
 }
 
 }  // namespace
