@@ -1,6 +1,7 @@
 #include "util/document_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ struct ClosedAtExit {
   int fd;
   ~ClosedAtExit() { ::close(fd); }
 };
+
+// Whether `fd` is open on a regular file; when that cannot be told, the read stands.
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+}
 
 }  // namespace
 
@@ -45,6 +52,10 @@ Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bo
 
 std::optional<Expected<std::string_view>> DocumentReader::ReadOpened(int fd, const std::string& path,
                                                                      const ReadLimits& limits) {
+  // A device that can be read at an offset, put in the file's place, gives
+  // nothing (as /dev/null does) or more than any document (as /dev/zero
+  // does): those two outcomes, rare for a document, are worth a look at what
+  // was opened, which the others are spared.
   if (buffer_.size() < kInitialBuffer) buffer_.resize(kInitialBuffer);
   size_t used = 0;
   while (true) {
@@ -62,6 +73,7 @@ std::optional<Expected<std::string_view>> DocumentReader::ReadOpened(int fd, con
     size_t asked = buffer_.size() - used;
     used += static_cast<size_t>(n);
     if (used > limits.max_bytes) {
+      if (!IsRegularFile(fd)) return std::nullopt;
       return Unexpected("read " + path + ": file exceeds the limit of " + SizeText(limits.max_bytes));
     }
     // A regular file gives less than asked only at its end: no further read
@@ -70,6 +82,7 @@ std::optional<Expected<std::string_view>> DocumentReader::ReadOpened(int fd, con
     // One byte beyond the limit is enough to know that a file exceeds it.
     buffer_.resize(std::min(buffer_.size() * 2, limits.max_bytes + 1));
   }
+  if (used == 0 && !IsRegularFile(fd)) return std::nullopt;
   return std::string_view(buffer_.data(), used);
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -66,13 +68,20 @@ TEST(DocumentReader, KeepsTheLimitsAndMessagesOfReadWholeFile) {
   ASSERT_LT(socket_path.size(), sizeof address.sun_path);
   socket_path.copy(address.sun_path, socket_path.size());
   ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::string> names = {"ten",         "eleven", "folder", "zero",   "link",
+                                    "folder-link", "fifo",   "socket", "missing"};
+  // Devices that read as nothing and as no end of bytes, where the system
+  // lets the test make them.
+  if (::mknod((dir.path() / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0 &&
+      ::mknod((dir.path() / "zeros").c_str(), S_IFCHR | 0600, ::makedev(1, 5)) == 0) {
+    names.insert(names.end(), {"null", "zeros"});
+  }
   OpenDirectory open(dir.path());
   DocumentReader reader;
-  // Listed as a regular file, a pipe or a socket stands for one put in a
+  // Listed as a regular file, a pipe, a socket or a device stands for one put in a
   // listed file's place: it is refused as the listing would have shown it,
   // without waiting for a writer.
-  for (const std::string name :
-       {"ten", "eleven", "folder", "zero", "link", "folder-link", "fifo", "socket", "missing"}) {
+  for (const std::string& name : names) {
     for (bool listed_regular : {true, false}) {
       SCOPED_TRACE(name + (listed_regular ? " listed regular" : ""));
       const std::string path = (dir.path() / name).string();
