@@ -10,6 +10,7 @@
 #include "cli/help.h"
 #include "cli/output.h"
 #include "cli/suggestions.h"
+#include "util/error_text.h"
 #include "util/quote.h"
 #include "util/visible_text.h"
 
@@ -110,15 +111,18 @@ int DispatchUnguarded(const Command& root, std::span<const std::string> args, st
 
 int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
              void (*read_settings)()) {
-  // Whatever a command throws is reported like any other failure, so that no
-  // exception text reaches the user unannounced.
+  // Whatever a command throws is reported like any other failure.
   try {
     return DispatchUnguarded(root, args, version_string, read_settings);
-  } catch (const std::exception& e) {
-    console::Stderr() << "Error: " << VisibleLines(e.what()) << "\n";
   } catch (...) {
-    console::Stderr() << "Error: unexpected failure\n";
+    return ReportException(std::current_exception());
   }
+}
+
+int ReportException(const std::exception_ptr& failure) {
+  // An exception's text was written for whoever wrote the code, and may
+  // carry anything that passed through it: the user gets a fixed line.
+  console::Stderr() << "Error: " << UnexpectedFailureText(failure) << "\n";
   return kFailureStatus;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,8 +15,14 @@ inline constexpr int kFailureStatus = 255;
 /// Runs one invocation on the tree under `root`: selects the command from the
 /// first words of `args`, parses its flags, then either prints its help or
 /// calls `read_settings` and its run operation. Failures are reported on
-/// standard error as "Error: <message>". Returns the exit status.
+/// standard error as "Error: <message>", and an exception as ReportException
+/// reports it. Returns the exit status.
 int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
              void (*read_settings)());
+
+/// Reports an exception that no code expected: "Error: out of memory" for a
+/// failed allocation, "Error: unexpected failure" for anything else, never
+/// the exception's own text. Returns the failure status.
+int ReportException(const std::exception_ptr& failure);
 
 }  // namespace loom

@@ -70,8 +70,11 @@ Expected<void> RunClean(CommandRun& run) {
   const std::string working_dir = WorkingDirectory();
   size_t modified = 0;
   for (const std::string& path : paths) {
-    // A pipe can be cleaned for display; it cannot be backed up and rewritten.
-    auto bytes = ReadWholeFile(path, flags::overWrite ? kDocumentFile : kDocumentOrPipe);
+    // A pipe named on the command line can be cleaned for display; it cannot
+    // be backed up and rewritten, and one found in a directory is refused
+    // before anything waits for a writer that nobody started.
+    auto bytes =
+        ReadWholeFile(path, flags::overWrite || !flags::dir.empty() ? kDocumentFile : kDocumentOrPipe);
     if (!bytes) return Unexpected(BatchFileError("read", path, bytes.error().message));
     auto info = GetInfo(*bytes);
     if (!info) return Unexpected(FileInfoError(path, info.error().message));

@@ -37,20 +37,34 @@ DirectoryWalk::DirectoryWalk(std::string dir, bool recursive)
 Expected<std::vector<DirectoryWalk::Entry>> DirectoryWalk::List(const std::string& path, bool recursive,
                                                                 std::shared_ptr<const int>* fd) {
   // Opened as opendir opens a directory, so that its errors read the same.
+  // Each error number is copied as soon as the call that failed returns:
+  // any call after it, an allocation included, may change errno.
   int raw = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (raw < 0) return Unexpected(OsErrorText("open", path, errno));
+  if (raw < 0) {
+    int error = errno;
+    return Unexpected(OsErrorText("open", path, error));
+  }
   // The walk opens the files relative to this descriptor; the listing reads a duplicate.
   int listed = fd == nullptr ? raw : ::dup(raw);
+  int dup_error = listed < 0 ? errno : 0;
   if (fd != nullptr) *fd = ShareDescriptor(raw);
-  DIR* handle = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (listed < 0) return Unexpected(OsErrorText("open", path, dup_error));
+  DIR* handle = ::fdopendir(listed);
   if (handle == nullptr) {
     int error = errno;
-    if (listed >= 0) ::close(listed);
+    ::close(listed);
     return Unexpected(OsErrorText("open", path, error));
   }
   std::vector<Entry> entries;
-  errno = 0;
-  while (const dirent* e = ::readdir(handle)) {
+  int read_error = 0;
+  while (true) {
+    // readdir tells the end from a failure by errno alone.
+    errno = 0;
+    const dirent* e = ::readdir(handle);
+    if (e == nullptr) {
+      read_error = errno;
+      break;
+    }
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     bool is_dir = e->d_type == DT_DIR;
@@ -60,9 +74,7 @@ Expected<std::vector<DirectoryWalk::Entry>> DirectoryWalk::List(const std::strin
     }
     if (is_dir ? recursive : IsJsonName(name))
       entries.push_back({std::move(name), is_dir, e->d_type == DT_REG});
-    errno = 0;
   }
-  int read_error = errno;
   ::closedir(handle);
   if (read_error != 0) return Unexpected(OsErrorText("readdirent", path, read_error));
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });

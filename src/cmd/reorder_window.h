@@ -47,11 +47,12 @@ class ReorderWindow {
   }
 
   /// Waits for the result of the next number in order and returns it; none
-  /// once every result of the work has been taken.
+  /// once every result of the work has been taken, or when the window has
+  /// been stopped and that result is not there.
   std::optional<T> TakeNext() {
     std::unique_lock lock(mutex_);
     auto& slot = slots_[taken_ % slots_.size()];
-    ready_.wait(lock, [&] { return slot.has_value() || (end_ && taken_ == *end_); });
+    ready_.wait(lock, [&] { return slot.has_value() || (end_ && taken_ == *end_) || stopped_; });
     if (!slot) return std::nullopt;
     std::optional<T> value = std::move(slot);
     slot.reset();
@@ -60,11 +61,14 @@ class ReorderWindow {
     return value;
   }
 
-  /// Makes every later claim find nothing, so that the workers finish.
+  /// Makes every later claim find nothing, so that the workers finish, and
+  /// the reader's wait for a result that is not there end: a worker that
+  /// failed will not deliver the number it claimed.
   void Stop() {
     std::lock_guard lock(mutex_);
     stopped_ = true;
     room_.notify_all();
+    ready_.notify_all();
   }
 
  private:

@@ -19,10 +19,8 @@ int Execute(std::string_view version_string, int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     status = Dispatch(RootCommand(), args, version_string, &initConfig);
-  } catch (const std::exception& e) {
-    console::Stderr() << "Error: " << e.what() << "\n";
   } catch (...) {
-    console::Stderr() << "Error: unexpected failure\n";
+    status = ReportException(std::current_exception());
   }
   // Output that never arrived fails the invocation, whatever the command
   // made of it. When standard error is what fails, the report is lost too,

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <ostream>
-#include <thread>
 #include <utility>
 
 #include "cmd/file_holds.h"
@@ -13,11 +13,13 @@
 #include "cmd/project_kind.h"
 #include "cmd/reorder_window.h"
 #include "cmd/status_lines.h"
+#include "cmd/worker_group.h"
 #include "configuration/object/config_info.h"
 #include "configuration/utils/finding_location.h"
 #include "configuration/utils/validate.h"
 #include "json/document.h"
 #include "util/document_reader.h"
+#include "util/error_text.h"
 #include "util/file_io.h"
 #include "util/sha256.h"
 #include "util/visible_text.h"
@@ -81,8 +83,11 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
     verdict.report.error = std::move(message);
     return std::move(verdict);
   };
+  // A pipe may stand in for a file named on the command line, never for an
+  // entry of a directory, where nobody would be writing to it: refused
+  // before it is opened, it cannot hold the pass up.
   auto bytes = reader.Read(file.dir ? *file.dir : AT_FDCWD, file.name.c_str(), file.listed_regular, file.path,
-                           options.limits);
+                           file.dir ? kDocumentFile : options.limits);
   if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
   // One parse serves the header read and the validation.
   JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
@@ -105,6 +110,23 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   verdict.report.outcome = verdict.problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
   if (options.positions) verdict.report.findings = PlaceFindings(document, verdict.problems);
   return verdict;
+}
+
+// CheckFile, with what it throws made the file's error: the text of an
+// exception is not for the user, and the pass goes on as for any file that
+// cannot be validated.
+FileVerdict CheckFileGuarded(const SelectedFile& file, const PassOptions& options, DocumentReader& reader,
+                             JsonArena& arena) {
+  try {
+    return CheckFile(file, options, reader, arena);
+  } catch (...) {
+    FileVerdict verdict;
+    verdict.report.path = file.path;
+    verdict.report.outcome = FileOutcome::kError;
+    verdict.report.error =
+        BatchFileError("validate", file.path, UnexpectedFailureText(std::current_exception())).message;
+    return verdict;
+  }
 }
 
 // Prints the verdicts of a pass in order and keeps what the pass returns.
@@ -203,7 +225,7 @@ void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& 
     } else if (!*next) {
       return;
     } else {
-      verdict = CheckFile(**next, options, reader, arena);
+      verdict = CheckFileGuarded(**next, options, reader, arena);
     }
     if (!printer.Print(verdict)) return;
   }
@@ -212,7 +234,10 @@ void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& 
 // The pass with `jobs` threads: the workers take the files in selection
 // order, a batch at a time, and this thread prints their verdicts in that
 // order. Batches keep the threads from waking one another for every file,
-// which would cost more than a small file's validation.
+// which would cost more than a small file's validation. Fewer threads than
+// asked for, when the system starts no more, print the same; with none the
+// pass runs in turn. What a worker throws outside a file's check, or the
+// printing throws, ends the pass once every worker has been joined.
 void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
   constexpr size_t kBatch = 32;
   // A few batches per worker keep every worker busy while one slow file
@@ -250,13 +275,17 @@ void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter
       }
       std::vector<FileVerdict> verdicts;
       verdicts.reserve(batch.size() + 1);
-      for (const SelectedFile& file : batch) verdicts.push_back(CheckFile(file, options, reader, arena));
+      for (const SelectedFile& file : batch)
+        verdicts.push_back(CheckFileGuarded(file, options, reader, arena));
       if (failure) verdicts.push_back(SelectionFailure(std::move(*failure)));
       window.Put(index, std::move(verdicts));
     }
   };
-  std::vector<std::thread> workers;
-  for (unsigned i = 0; i < jobs; ++i) workers.emplace_back(work);
+  WorkerGroup workers(jobs, work, [&] { window.Stop(); });
+  if (workers.Size() == 0) {
+    CheckInTurn(files, options, printer);
+    return;
+  }
   bool going = true;
   while (going) {
     std::optional<std::vector<FileVerdict>> verdicts = window.TakeNext();
@@ -266,8 +295,7 @@ void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter
       if (!going) break;
     }
   }
-  window.Stop();
-  for (std::thread& worker : workers) worker.join();
+  workers.Join();
 }
 
 // The pass with `jobs` threads, or in turn when one thread or one file is all

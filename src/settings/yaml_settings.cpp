@@ -15,6 +15,7 @@
 #include "settings/settings_collector.h"
 #include "settings/settings_limits.h"
 #include "settings/settings_text.h"
+#include "util/error_text.h"
 
 namespace loom {
 namespace {
@@ -268,8 +269,9 @@ Expected<SettingsMap> ParseYamlSettings(std::string_view text) {
   } catch (const YAML::Exception& e) {
     if (e.mark.is_null()) return Unexpected("yaml: " + e.msg);
     return Unexpected("yaml: line " + std::to_string(e.mark.line + 1) + ": " + e.msg);
-  } catch (const std::exception& e) {
-    return Unexpected(std::string("yaml: ") + e.what());
+  } catch (...) {
+    // Anything else the library throws carries no message meant for a user.
+    return Unexpected("yaml: " + UnexpectedFailureText(std::current_exception()));
   }
   if (builder.root_line() != 0) {
     return Unexpected(

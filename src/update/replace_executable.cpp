@@ -19,7 +19,9 @@ constexpr mode_t kExecutableMode = 0755;
 
 Expected<void> RenamePath(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
-    return Unexpected(OsErrorText("rename", from.string() + " " + to.string(), errno));
+    // Copied before the names are joined, which allocates and may change errno.
+    int error = errno;
+    return Unexpected(OsErrorText("rename", from.string() + " " + to.string(), error));
   }
   return Ok();
 }

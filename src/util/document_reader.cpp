@@ -1,6 +1,7 @@
 #include "util/document_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,39 +14,67 @@ namespace {
 // Most documents fit at once; a larger one grows the buffer for the rest.
 constexpr size_t kInitialBuffer = size_t{64} << 10;
 
+// Closes a descriptor however its scope ends, a failed allocation included.
+struct ClosedAtExit {
+  int fd;
+  ~ClosedAtExit() { ::close(fd); }
+};
+
+// Whether `fd` is open on a regular file; when that cannot be told, the read stands.
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bool listed_regular,
                                                 const std::string& path, const ReadLimits& limits) {
-  int fd = -1;
   if (listed_regular) {
     // O_NOFOLLOW: an entry replaced by a link since it was listed may lead to
-    // a device, which must not be opened; it is looked at again below.
-    // O_NONBLOCK: nor may a pipe swapped in hold the reader up.
-    fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0 && errno != ELOOP) return Unexpected(OsErrorText("open", path, errno));
+    // a device, which must not be opened. O_NONBLOCK: nor may a pipe swapped
+    // in hold the reader up. Either is read as an entry that was not listed
+    // as a regular file, with the same refusal.
+    int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd >= 0) {
+      const ClosedAtExit closed{fd};
+      std::optional<Expected<std::string_view>> bytes = ReadOpened(fd, path, limits);
+      if (bytes) return std::move(*bytes);
+    } else if (int error = errno; error != ELOOP && error != ENXIO) {
+      // ENXIO: a socket put in the file's place cannot be opened.
+      return Unexpected(OsErrorText("open", path, error));
+    }
   }
-  if (fd < 0) {
-    TRY_ASSIGN(std::string bytes, ReadWholeFile(path, limits));
-    buffer_ = std::move(bytes);
-    return std::string_view(buffer_);
-  }
+  TRY_ASSIGN(std::string bytes, ReadWholeFile(path, limits));
+  buffer_ = std::move(bytes);
+  return std::string_view(buffer_);
+}
+
+std::optional<Expected<std::string_view>> DocumentReader::ReadOpened(int fd, const std::string& path,
+                                                                     const ReadLimits& limits) {
+  // A device that can be read at an offset, put in the file's place, gives
+  // nothing (as /dev/null does) or more than any document (as /dev/zero
+  // does): those two outcomes, rare for a document, are worth a look at what
+  // was opened, which the others are spared.
   if (buffer_.size() < kInitialBuffer) buffer_.resize(kInitialBuffer);
   size_t used = 0;
-  std::string failure;
   while (true) {
-    ssize_t n = ::read(fd, buffer_.data() + used, buffer_.size() - used);
+    // pread at the offset reached tells a pipe from a regular file at no
+    // extra cost: a pipe cannot be read at an offset, and fails before
+    // anything is taken from it.
+    ssize_t n = ::pread(fd, buffer_.data() + used, buffer_.size() - used, static_cast<off_t>(used));
     if (n < 0) {
-      if (errno == EINTR) continue;
+      int error = errno;
+      if (error == EINTR) continue;
+      if (error == ESPIPE) return std::nullopt;
       // A directory put in the file's place is refused as ReadWholeFile refuses one.
-      failure = OsErrorText("read", path, errno);
-      break;
+      return Unexpected(OsErrorText("read", path, error));
     }
     size_t asked = buffer_.size() - used;
     used += static_cast<size_t>(n);
     if (used > limits.max_bytes) {
-      failure = PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes));
-      break;
+      if (!IsRegularFile(fd)) return std::nullopt;
+      return Unexpected(PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes)));
     }
     // A regular file gives less than asked only at its end: no further read
     // is needed to see the end.
@@ -53,8 +82,7 @@ Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bo
     // One byte beyond the limit is enough to know that a file exceeds it.
     buffer_.resize(std::min(buffer_.size() * 2, limits.max_bytes + 1));
   }
-  ::close(fd);
-  if (!failure.empty()) return Unexpected(std::move(failure));
+  if (used == 0 && !IsRegularFile(fd)) return std::nullopt;
   return std::string_view(buffer_.data(), used);
 }
 

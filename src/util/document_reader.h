@@ -4,9 +4,11 @@
 // listing is opened relative to its directory's descriptor and read with one
 // call into a buffer kept from file to file, so that a pass over a million
 // small documents costs no path walk, no size query and no allocation per
-// file. Files the listing did not show as regular go through ReadWholeFile,
-// whose limits and messages this reader keeps.
+// file. Files the listing did not show as regular, and entries found to be no
+// regular file once opened, go through ReadWholeFile, whose limits and
+// messages this reader keeps.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,11 @@ class DocumentReader {
                                   const ReadLimits& limits);
 
  private:
+  // Reads the open file `fd` into the buffer; none when it is a pipe, which
+  // is then left unread.
+  std::optional<Expected<std::string_view>> ReadOpened(int fd, const std::string& path,
+                                                       const ReadLimits& limits);
+
   std::string buffer_;
 };
 

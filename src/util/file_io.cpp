@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "util/error_text.h"
 #include "util/visible_text.h"
@@ -48,7 +47,7 @@ std::string PathErrorText(std::string_view op, std::string_view path, std::strin
 }
 
 std::string OsErrorText(std::string_view op, std::string_view path, int errno_value) {
-  return PathErrorText(op, path, MessageAsClause(std::strerror(errno_value)));
+  return PathErrorText(op, path, SystemErrorText(errno_value));
 }
 
 std::string SizeText(size_t bytes) {

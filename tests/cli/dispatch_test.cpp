@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +32,14 @@ Expected<void> Echo(CommandRun& run) {
   return Ok();
 }
 
-Expected<void> Throw(CommandRun&) { throw std::runtime_error("boom"); }
+// Throws what its first argument names: a failed allocation, a value that is
+// no exception, or by default an exception with a text of its own.
+Expected<void> Throw(CommandRun& run) {
+  const std::string what = run.args.empty() ? "" : run.args[0];
+  if (what == "memory") throw std::bad_alloc();
+  if (what == "value") throw 7;
+  throw std::runtime_error("boom at 0x7ffd in /src/secret.cpp");
+}
 
 // Fails with its first argument as the error text.
 Expected<void> Say(CommandRun& run) { return Unexpected(run.args.empty() ? "" : run.args[0]); }
@@ -203,10 +211,24 @@ TEST_F(DispatchTest, GlobalFlagsMayPrecedeTheCommandAndFlagsMixWithArguments) {
   EXPECT_EQ(Run({"--name", "fail", "echo"}).err, "name fail\n");
 }
 
-TEST_F(DispatchTest, ExceptionsBecomeErrorReports) {
-  const Outcome outcome = Run({"throw"});
-  EXPECT_EQ(outcome.err, "Error: boom\n");
-  EXPECT_EQ(outcome.status, kFailureStatus);
+// An exception's own text is never shown: it was written for whoever wrote
+// the code, not for the user.
+TEST_F(DispatchTest, ExceptionsBecomeFixedErrorReports) {
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"throw"}, "Error: unexpected failure\n"},
+      {{"throw", "value"}, "Error: unexpected failure\n"},
+      {{"throw", "memory"}, "Error: out of memory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.out, "settings read\n");
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.status, kFailureStatus);
+  }
 }
 
 TEST_F(DispatchTest, HelpPrintedByARunComesBeforeItsError) {

@@ -55,6 +55,19 @@ TEST(ReorderWindow, EndsClaimsOnceStoppedOrEnded) {
   EXPECT_EQ(ended.TakeNext(), std::nullopt);
 }
 
+// A worker that failed never delivers the number it claimed: stopping the
+// window ends the reader's wait for it, after the results that are there.
+TEST(ReorderWindow, StopEndsTheWaitForAResultThatWillNotCome) {
+  ReorderWindow<int> window(4);
+  EXPECT_EQ(window.Claim(), 0u);
+  EXPECT_EQ(window.Claim(), 1u);
+  window.Put(0, 5);
+  EXPECT_EQ(window.TakeNext(), 5);
+  std::thread reader([&] { EXPECT_EQ(window.TakeNext(), std::nullopt); });
+  window.Stop();
+  reader.join();
+}
+
 TEST(ReorderWindow, WorkersFinishingInAnyOrderYieldEveryResultOnceInOrder) {
   constexpr size_t kItems = 5000;
   ReorderWindow<size_t> window(8);

@@ -3,11 +3,15 @@
 // error line, instead of being read until memory runs out; a pipe is read
 // where the command reads its files once.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -28,10 +32,13 @@ constexpr char kCleanedPolicy[] =
 
 // Runs loom in `dir` (also its home, so that no settings file is found) with
 // `input` on its standard input, which is a pipe. Memory is bounded, so that
-// a reader that does not stop fails instead of taking the machine's memory.
+// a reader that does not stop fails instead of taking the machine's memory,
+// and so is time, so that a reader waiting for a pipe's writer fails instead
+// of holding the tests up.
 test::ProcessResult Loom(const test::TempDir& dir, const std::vector<std::string>& args,
                          const std::string& input = "") {
   test::ProcessOptions options;
+  options.timeout_seconds = 30;
   options.cwd = dir.path().string();
   options.clear_env = true;
   options.env["HOME"] = dir.path().string();
@@ -130,6 +137,142 @@ TEST(FileInput, DevicesLinksAndOutsizedFilesAreRefusedPipesReadWhereReadOnce) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
+  }
+}
+
+// Writes `text` into the pipe at `path` once a reader has opened it, giving
+// up after half a minute so that a test whose reader never comes ends.
+std::thread FeedPipe(const fs::path& path, std::string text) {
+  return std::thread([path, text = std::move(text)] {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+      // Without a reader, a write end opened without waiting is refused.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "nothing opened " << path;
+  });
+}
+
+// A pipe found in a directory has no writer: every command refuses it as a
+// file that is not regular, at its place in the order and with the same
+// message, instead of waiting for ever. Named on the command line, a pipe is
+// still read by the commands that read their files once.
+TEST(FileInput, APipeInADirectoryIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  dir.Write("d/a.json", kCleanedPolicy);
+  ASSERT_EQ(::mkfifo((dir.path() / "d" / "x.json").c_str(), 0600), 0);
+  dir.Write("d/z.json", kCleanedPolicy);
+  const std::string d = dir.path().string() + "/d/";
+  const std::string refused =
+      "Error: failed to read file: " + d + "x.json error: read " + d + "x.json: not a regular file\n";
+  const std::string ok = "\t\u2705  OK\t";
+  // The JSON report shows the paths as selected; GitHub's annotations name
+  // them from the working directory.
+  const std::string json_entries =
+      "{\n"
+      "  \"files\": [\n"
+      "    {\n"
+      "      \"path\": \"" +
+      d +
+      "a.json\",\n"
+      "      \"status\": \"ok\",\n"
+      "      \"kind\": \"PolicyChargeExpiry\",\n"
+      "      \"name\": \"expiry\",\n"
+      "      \"findings\": []\n"
+      "    },\n"
+      "    {\n"
+      "      \"path\": \"" +
+      d +
+      "x.json\",\n"
+      "      \"status\": \"error\",\n"
+      "      \"kind\": null,\n"
+      "      \"name\": null,\n"
+      "      \"error\": \"failed to read file: " +
+      d + "x.json error: read " + d +
+      "x.json: not a regular file\",\n"
+      "      \"findings\": []\n"
+      "    },\n"
+      "    {\n"
+      "      \"path\": \"" +
+      d +
+      "z.json\",\n"
+      "      \"status\": \"ok\",\n"
+      "      \"kind\": \"PolicyChargeExpiry\",\n"
+      "      \"name\": \"expiry\",\n"
+      "      \"findings\": []\n"
+      "    }\n"
+      "  ],\n"
+      "  \"summary\": {\n"
+      "    \"files\": 3,\n"
+      "    \"ok\": 2,\n"
+      "    \"fail\": 0,\n"
+      "    \"skipped\": 0,\n"
+      "    \"error\": 1,\n"
+      "    \"findings\": 0\n"
+      "  }\n"
+      "}\n";
+  const std::vector<InputCase> cases = {
+      {{"validate", "-d", "d"}, "", "", "Validating:\n" + ok + d + "a.json\n" + refused, 255},
+      {{"validate", "-d", "d", "--jobs", "4"}, "", "", "Validating:\n" + ok + d + "a.json\n" + refused, 255},
+      {{"validate", "-d", "d", "--output", "json"}, "", json_entries, refused, 255},
+      {{"validate", "-d", "d", "--output", "github"},
+       "",
+       "::error file=d/x.json,title=loom validate::failed to read file: " + d + "x.json error: read " + d +
+           "x.json: not a regular file\n",
+       refused,
+       255},
+      {{"clean", "--pretty=false", "-d", "d"},
+       "",
+       "",
+       "Cleaning:\n\t\u2705  NO CHANGE\t" + d + "a.json\n" + refused,
+       255},
+      {{"clean", "--check", "-d", "d"}, "", "", refused, 255},
+      {{"clean", "--diff", "-d", "d"}, "", "", refused, 255},
+      {{"apply", "--api-host", "127.0.0.1:1", "-d", "d"},
+       "",
+       "",
+       "Validating:\n" + ok + d + "a.json\n" + refused,
+       255},
+      {{"diff", "--api-host", "127.0.0.1:1", "-d", "d"},
+       "",
+       "",
+       "Validating:\n" + ok + d + "a.json\n" + refused,
+       255},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const test::ProcessResult r = Loom(dir, c.args, c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+  for (const std::string format : {"junit", "sarif"}) {
+    SCOPED_TRACE(format);
+    const test::ProcessResult r = Loom(dir, {"validate", "-d", "d", "--output", format});
+    EXPECT_NE(
+        r.out.find("failed to read file: " + d + "x.json error: read " + d + "x.json: not a regular file"),
+        std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, refused);
+    EXPECT_EQ(r.status, 255);
+  }
+
+  // Named with --file, the same pipe is read once a writer comes.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"validate", "-f", "d/x.json"}, {"clean", "--pretty=false", "-f", "d/x.json"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    std::thread writer = FeedPipe(dir.path() / "d" / "x.json", kCleanedPolicy);
+    const test::ProcessResult r = Loom(dir, args);
+    writer.join();
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, args[0] == "validate" ? "Validating:\n" + ok + "d/x.json\n"
+                                           : "Cleaning:\n\t\u2705  NO CHANGE\td/x.json\n");
+    EXPECT_EQ(r.status, 0);
   }
 }
 

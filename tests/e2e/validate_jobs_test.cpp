@@ -91,6 +91,46 @@ TEST_F(ValidateJobs, TextStopsAtTheFirstFileThatCannotBeRead) {
   }
 }
 
+// Where the system starts fewer threads than asked for, or none at all,
+// validate prints what it prints with one. The limit on processes counts
+// every thread of the user; it does not bind root, so as root loom runs as an
+// unprivileged user.
+TEST_F(ValidateJobs, ALimitOnThreadsChangesNothingPrinted) {
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit is not installed";
+  const int run_as = test::UnprivilegedUserFor(dir_);
+  auto run = [&](const std::vector<std::string>& limit, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = limit;
+    argv.push_back(LOOM_BIN);
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::ProcessOptions options;
+    options.cwd = dir_.path().string();
+    options.env["HOME"] = dir_.path().string();
+    options.env["NO_COLOR"] = "1";
+    options.run_as = run_as;
+    return test::RunProcess(argv, options);
+  };
+  for (const std::vector<std::string>& format :
+       std::vector<std::vector<std::string>>{{}, {"--output", "json"}}) {
+    SCOPED_TRACE(format.empty() ? "text" : format[1]);
+    std::vector<std::string> args = {"validate", "-d", "configs", "-R"};
+    args.insert(args.end(), format.begin(), format.end());
+    std::vector<std::string> one = args;
+    one.insert(one.end(), {"--jobs", "1"});
+    ProcessResult expected = run({}, one);
+    EXPECT_EQ(expected.status, 255);
+    std::vector<std::string> many = args;
+    many.insert(many.end(), {"--jobs", "8"});
+    // No thread starts at all; one or two start and the rest do not.
+    for (const char* limit : {"--nproc=1", "--nproc=3"}) {
+      SCOPED_TRACE(limit);
+      ProcessResult result = run({"/usr/bin/prlimit", limit, "--"}, many);
+      EXPECT_EQ(result.out, expected.out);
+      EXPECT_EQ(result.err, expected.err);
+      EXPECT_EQ(result.status, expected.status);
+    }
+  }
+}
+
 TEST(ValidateJobsFlag, RefusesAnythingButAWholeNumberFromOne) {
   TempDir dir;
   dir.Write("good.json", kGood);

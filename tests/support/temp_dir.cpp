@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,17 @@ std::string TempDir::Read(std::string_view name) const {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+int UnprivilegedUserFor(const TempDir& dir) {
+  if (::geteuid() != 0) return -1;
+  constexpr int kNobody = 65534;
+  auto hand_over = [](const std::filesystem::path& path) {
+    EXPECT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+  };
+  hand_over(dir.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) hand_over(entry.path());
+  return kNobody;
 }
 
 std::set<std::string> Listing(const std::filesystem::path& dir) {

@@ -29,6 +29,12 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// The user to run loom as in a test that needs permissions or limits to
+/// bind, which they do not for root: when the test runs as root, the
+/// unprivileged user 65534, to whom `dir` and everything in it is handed;
+/// otherwise -1, for the test's own user.
+int UnprivilegedUserFor(const TempDir& dir);
+
 /// The names of the entries of `dir`, in byte order.
 std::set<std::string> Listing(const std::filesystem::path& dir);
 

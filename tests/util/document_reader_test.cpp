@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -56,14 +60,29 @@ TEST(DocumentReader, KeepsTheLimitsAndMessagesOfReadWholeFile) {
   fs::create_symlink("ten", dir.path() / "link");
   fs::create_symlink("folder", dir.path() / "folder-link");
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir.path() / "socket").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::string> names = {"ten",         "eleven", "folder", "zero",   "link",
+                                    "folder-link", "fifo",   "socket", "missing"};
+  // Devices that read as nothing and as no end of bytes, where the system
+  // lets the test make them.
+  if (::mknod((dir.path() / "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0 &&
+      ::mknod((dir.path() / "zeros").c_str(), S_IFCHR | 0600, ::makedev(1, 5)) == 0) {
+    names.insert(names.end(), {"null", "zeros"});
+  }
   OpenDirectory open(dir.path());
   DocumentReader reader;
-  for (const std::string name :
-       {"ten", "eleven", "folder", "zero", "link", "folder-link", "fifo", "missing"}) {
+  // Listed as a regular file, a pipe, a socket or a device stands for one put in a
+  // listed file's place: it is refused as the listing would have shown it,
+  // without waiting for a writer.
+  for (const std::string& name : names) {
     for (bool listed_regular : {true, false}) {
-      // A pipe is never listed as a regular file; one put in a listed file's
-      // place is opened without waiting and read as it stands.
-      if (name == "fifo" && listed_regular) continue;
       SCOPED_TRACE(name + (listed_regular ? " listed regular" : ""));
       const std::string path = (dir.path() / name).string();
       auto expected = ReadWholeFile(path, kTen);
@@ -76,6 +95,7 @@ TEST(DocumentReader, KeepsTheLimitsAndMessagesOfReadWholeFile) {
       }
     }
   }
+  ::close(socket_fd);
 }
 
 }  // namespace
