@@ -44,11 +44,14 @@ void JsonReportWriter::Add(const FileReport& file) {
   if (file.outcome == FileOutcome::kError) {
     w_.Key("error");
     w_.String(file.error);
-    const std::optional<TextPosition>& position = file.error_position;
-    w_.Key("line");
-    position ? w_.Int(static_cast<int64_t>(position->line)) : w_.Null();
-    w_.Key("column");
-    position ? w_.Int(static_cast<int64_t>(position->column)) : w_.Null();
+    // Only a document that is not valid JSON has a place to point at; an
+    // entry for a file that could not be read stays as it always was.
+    if (const std::optional<TextPosition>& position = file.error_position) {
+      w_.Key("line");
+      w_.Int(static_cast<int64_t>(position->line));
+      w_.Key("column");
+      w_.Int(static_cast<int64_t>(position->column));
+    }
   }
   w_.Key("findings");
   w_.BeginArray();

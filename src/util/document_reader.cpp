@@ -74,7 +74,8 @@ std::optional<Expected<std::string_view>> DocumentReader::ReadOpened(int fd, con
     used += static_cast<size_t>(n);
     if (used > limits.max_bytes) {
       if (!IsRegularFile(fd)) return std::nullopt;
-      return Unexpected(PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes)));
+      return Unexpected(
+          PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes)));
     }
     // A regular file gives less than asked only at its end: no further read
     // is needed to see the end.
