@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +35,7 @@ void CollectSecureTexts(T& value, std::string& path, std::vector<SecureText>& ou
 
 namespace secure_texts {
 
+/// Adds one secure field, text or optional text, found at `path`.
 template <class T>
 void AddField(T& value, std::string& path, std::vector<SecureText>& out) {
   if constexpr (std::is_same_v<T, std::string>) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -138,6 +138,19 @@ TEST_F(SecureFieldsTest, AValueOfTheWrongTypeIsNamedButNeverQuoted) {
     Expected<std::string> disabled = Disable(true, wrong, "v1");
     test::ExpectNoMarker(disabled ? "" : disabled.error().message, "the rewriting's error");
   }
+}
+
+TEST_F(SecureFieldsTest, ARuleThatFailsOnASecretNamesOnlyTheField) {
+  // clientSUN is the one secret a rule can refuse for its content.
+  const size_t client_sun = 38;
+  ASSERT_EQ(SecureFields()[client_sun].path, "clientSUN");
+  const std::string letters = "\"x" + Marker(client_sun, 0) + "\"";
+  const std::string document = SecureDocument("bottomline", "b", [&](size_t index) {
+    return index == client_sun ? letters : SecretsAsText(0)(index);
+  });
+  EXPECT_EQ(
+      Validate(document, "v1"),
+      (ValidationResult{{"BottomlineCredentials.ClientSUN", "ClientSUN must be a valid numeric value"}}));
 }
 
 TEST_F(SecureFieldsTest, AComparisonMasksEverySecret) {

@@ -72,12 +72,12 @@ void MaskSecrets(const std::vector<SecureText>& theirs, const std::vector<Secure
     }
   }
   for (const SecureText& before : theirs) {
-    if (before.value != nullptr)
-      *before.value = unchanged.count(before.path) ? kSecretUnchanged : kSecretStored;
+    if (before.value == nullptr) continue;
+    *before.value = unchanged.count(before.path) ? kSecretUnchanged : kSecretStored;
   }
   for (const SecureText& after : ours) {
-    if (after.value != nullptr)
-      *after.value = unchanged.count(after.path) ? kSecretUnchanged : kSecretChanged;
+    if (after.value == nullptr) continue;
+    *after.value = unchanged.count(after.path) ? kSecretUnchanged : kSecretChanged;
   }
 }
 
