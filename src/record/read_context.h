@@ -12,6 +12,9 @@ struct ReadContext {
   bool strict = false;
   /// The record the decode started from and the JSON keys walked since.
   std::vector<std::string_view> path;
+  /// Inside a secure field: messages name the field and the JSON type but
+  /// never quote the value.
+  bool secure = false;
 
   /// "Pool.connectors.priority": where a type error happened.
   std::string Where() const {

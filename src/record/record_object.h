@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "json/document.h"
 #include "json/writer.h"
 #include "record/read_context.h"
 #include "record/record_reader.h"
 #include "record/record_writer.h"
+#include "record/secure_texts.h"
 #include "record/validator.h"
 #include "record/walk_state.h"
 #include "util/expected.h"
@@ -35,6 +37,8 @@ class RecordObject {
   /// Walks the record's rules, adding failures under `location`.
   virtual void ValidateInto(std::string& location, ValidationResult& out,
                             const RuleEnvironment& env) const = 0;
+  /// Adds the record's secure texts to `out`, their paths starting with `path`.
+  virtual void CollectSecureTexts(std::string& path, std::vector<SecureText>& out) = 0;
 };
 
 /// Implements the RecordObject operations of `Interface` (a class derived
@@ -54,6 +58,10 @@ class RecordObjectOf : public Interface {
     WalkState state{std::move(location), out, env};
     WalkRecord(static_cast<const Derived&>(*this), state);
     location = std::move(state.location);
+  }
+
+  void CollectSecureTexts(std::string& path, std::vector<SecureText>& out) override {
+    loom::CollectSecureTexts(static_cast<Derived&>(*this), path, out);
   }
 };
 

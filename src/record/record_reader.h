@@ -38,7 +38,10 @@ Expected<void> ReadRecord(const JsonValue& v, R& record, ReadContext& ctx) {
     Expected<void> result;
     auto read = [&](const auto& field) {
       ctx.path.push_back(field.key);
+      const bool outer_secure = ctx.secure;
+      ctx.secure = outer_secure || field.secure;
       result = ReadValue(it->value, record.*(field.member), ctx);
+      ctx.secure = outer_secure;
       ctx.path.pop_back();
       return true;
     };

@@ -55,7 +55,8 @@ std::string NumberText(const JsonValue& v) {
 Unexpected TypeError(const JsonValue& v, const ReadContext& ctx, std::string_view type) {
   std::string what = JsonTypeName(v);
   // Appended in two steps: g++ 12 at -O3 misreads `" " + text` as an overlapping copy (-Wrestrict).
-  if (v.IsNumber()) {
+  // A secret written as a number keeps its place in the message unquoted.
+  if (v.IsNumber() && !ctx.secure) {
     what += ' ';
     what += NumberText(v);
   }

@@ -14,7 +14,8 @@ namespace loom::record_reader {
 
 /// The JSON type of `v` as a message names it.
 const char* JsonTypeName(const JsonValue& v);
-/// "json: cannot unmarshal <json type> into field <where> of type <type>".
+/// "json: cannot unmarshal <json type> into field <where> of type <type>";
+/// a number is quoted after its type ("number 5") unless the field is secure.
 Unexpected TypeError(const JsonValue& v, const ReadContext& ctx, std::string_view type);
 /// ASCII case-insensitive equality of keys.
 bool KeysEqualFold(std::string_view a, std::string_view b);

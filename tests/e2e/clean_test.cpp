@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/secure_documents.h"
 #include "support/temp_dir.h"
 
 namespace loom {
@@ -368,6 +369,43 @@ TEST(CleanCommand, CleaningTwiceChangesNothingMore) {
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.err.find("MODIFIED"), std::string::npos) << second.err;
   EXPECT_NE(second.err.find("NO CHANGE"), std::string::npos) << second.err;
+}
+
+// Documents whose secure fields hold markers, outside the working and home
+// folder: a value of the wrong JSON type stops every mode with a message that
+// names the field and never quotes the value, and the status lines of a
+// rewrite or a check show no secret. (The cleaned document itself, printed
+// or written back, carries its secrets as any copy of it does.)
+TEST(CleanCommand, NoSecretInMessagesOrStatusLines) {
+  TempDir work;
+  TempDir docs;
+  for (size_t i = 0; i < test::SecureFields().size(); ++i) {
+    const test::SecureField& field = test::SecureFields()[i];
+    SCOPED_TRACE(std::string(field.owner) + " " + std::string(field.path));
+    const std::string path =
+        docs.Write("wrong.json", test::SecureDocument(field.owner, "wrong", test::SecretsWithWrongTypeAt(i)))
+            .string();
+    for (const char* mode : {"--overwrite=false", "--overwrite", "--check", "--diff"}) {
+      ProcessResult r = Loom(work, {"clean", mode, "-f", path});
+      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string(mode[2] == 'o' ? "Cleaning:\n" : "") + "Error: failed to clean file: " +
+                           path + " error: json: cannot unmarshal number into field " +
+                           std::string(field.record) + "." + std::string(field.path) + " of type string\n");
+      test::ExpectNoMarker(r.err, "standard error");
+    }
+  }
+  fs::remove(docs.path() / "wrong.json");
+  for (std::string_view owner : test::SecureFieldOwners()) {
+    docs.Write(std::string(owner) + ".json", test::SecureDocument(owner, "right", test::SecretsAsText(1)));
+  }
+  for (const char* mode : {"--check", "--overwrite"}) {
+    ProcessResult r = Loom(work, {"clean", mode, "-d", docs.path().string()});
+    EXPECT_EQ(r.status, mode[2] == 'c' ? 1 : 0) << r.err;
+    test::ExpectNoMarker(r.out, "standard output");
+    test::ExpectNoMarker(r.err, "standard error");
+  }
+  test::ExpectNoMarkerInFiles({work.path()});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "json/base64.h"
 #include "online_fixture.h"
+#include "support/secure_documents.h"
 
 namespace loom::test {
 namespace {
@@ -63,11 +64,12 @@ class DiffTest : public OnlineTest {
     return docs_.Write(name, content).string();
   }
 
-  // Fails the test when a secret is in `text`.
+  // Fails the test when a secret, or the marker of any secure field, is in `text`.
   static void ExpectNoSecret(const std::string& text, const std::string& where) {
     for (const std::string& secret : {kStoredSecret, kNewSecret, kPublicSecret}) {
       EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << where;
     }
+    test::ExpectNoMarker(text, where);
   }
 
   // Fails the test when a file loom could have written holds a secret.
@@ -81,6 +83,13 @@ class DiffTest : public OnlineTest {
         ExpectNoSecret(content.str(), entry.path().string());
       }
     }
+  }
+
+  // Fails the test when the output of `result`, or a file, holds a secret.
+  void ExpectNothingShown(const ProcessResult& result) const {
+    ExpectNoSecret(result.out, "standard output");
+    ExpectNoSecret(result.err, "standard error");
+    ExpectNoSecretInFiles();
   }
 
   TempDir docs_;
@@ -241,6 +250,124 @@ TEST_F(DiffTest, NamesFromOutsideAreSpelledOut) {
   EXPECT_EQ(result.out.rfind("--- PolicyChargeExpiry/odd\\u0007name (not stored)\n+++ " + shown + "\n@@ ", 0),
             0u)
       << result.out;
+}
+
+// One document per library or kind that has secure fields, each secure
+// field holding its marker: the stored ones those of side 0, the local ones
+// those of side 1 except the first, which keeps the stored secrets.
+TEST_F(DiffTest, NoSecretOfAnyLibraryOrKindIsShownOrApplied) {
+  std::vector<StoredConfiguration> stored;
+  std::vector<std::string> paths;
+  const std::vector<std::string_view> owners = test::SecureFieldOwners();
+  for (size_t k = 0; k < owners.size(); ++k) {
+    const std::string name = "secrets-" + std::string(1, static_cast<char>('a' + k));
+    const std::string kind = test::IsKindOwner(owners[k]) ? std::string(owners[k]) : "Connector";
+    stored.push_back(Stored(kind, name, test::SecureDocument(owners[k], name, test::SecretsAsText(0))));
+    paths.push_back(
+        Write(name + ".json", test::SecureDocument(owners[k], name, test::SecretsAsText(k == 0 ? 0 : 1))));
+  }
+  StartEmulator(stored);
+  std::string validated = "Validating:\n";
+  std::string compared = "Comparing with stored configs:\n";
+  for (size_t k = 0; k < paths.size(); ++k) {
+    validated += kOk + paths[k] + "\n";
+    compared += (k == 0 ? kUnchanged : kUpdate) + paths[k] + "\n";
+  }
+
+  ProcessResult diff = Loom({"diff", "-d", docs_.path().string()});
+  work_.Write("diff.patch", diff.out);
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(diff.err, validated + compared);
+  ASSERT_EQ(owners.back(), "Integration.Slack");
+  EXPECT_NE(diff.out.find("--- Integration.Slack/secrets-o\n+++ " + paths.back() +
+                          "\n"
+                          "@@ -15,7 +15,7 @@\n"
+                          "     \"expressions\": null\n"
+                          "   },\n"
+                          "   \"spec\": {\n"
+                          "-    \"accessToken\": \"(secret)\",\n"
+                          "+    \"accessToken\": \"(secret: changed)\",\n"
+                          "     \"scopes\": [\n"
+                          "       \"chat:write\"\n"
+                          "     ],\n"),
+            std::string::npos)
+      << diff.out;
+  ExpectNothingShown(diff);
+
+  ProcessResult dry_run = Loom({"apply", "--dry-run", "-d", docs_.path().string()});
+  EXPECT_EQ(dry_run.status, 0);
+  EXPECT_EQ(dry_run.out, "");
+  EXPECT_EQ(dry_run.err, validated + compared);
+  ExpectNothingShown(dry_run);
+
+  ProcessResult apply = Loom({"apply", "-d", docs_.path().string()});
+  EXPECT_EQ(apply.status, 0) << apply.err;
+  EXPECT_EQ(apply.out, "");
+  ExpectNothingShown(apply);
+  auto slack = Service()->ConfigurationGet("Integration.Slack", "secrets-o");
+  ASSERT_TRUE(slack) << slack.error().message;
+  EXPECT_NE(slack->find(test::Marker(test::SecureFields().size() - 1, 1)), std::string::npos)
+      << "the document itself is sent as it is";
+}
+
+TEST_F(DiffTest, ASecretOfTheWrongTypeIsNamedButNeverQuoted) {
+  StartEmulator();
+  for (size_t i = 0; i < test::SecureFields().size(); ++i) {
+    const std::string name = "wrong-" + std::to_string(100 + i);
+    Write(name + ".json",
+          test::SecureDocument(test::SecureFields()[i].owner, name, test::SecretsWithWrongTypeAt(i)));
+  }
+  const std::string stripe = (docs_.path() / "wrong-105.json").string();
+  const std::string slack = (docs_.path() / "wrong-141.json").string();
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"diff"}, {"apply", "--dry-run"}, {"apply"}}) {
+    SCOPED_TRACE(command.back());
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"-d", docs_.path().string()});
+    ProcessResult result = Loom(args);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("\t\u274C  FAIL\t" + stripe +
+                              "\n\t\tconnector error - json: cannot unmarshal number into field "
+                              "StripeCredentials.apiKey of type string\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(
+        result.err.find(
+            "\t\u274C  FAIL\t" + slack +
+            "\n\t\tjson - json: cannot unmarshal number into field Integration.Slack.accessToken of type "
+            "string\n"),
+        std::string::npos)
+        << result.err;
+    ExpectNothingShown(result);
+  }
+}
+
+TEST_F(DiffTest, AStoredSecretOfTheWrongTypeIsNeverQuoted) {
+  // Stored as the platform holds them, with stripe's key and Slack's token as numbers.
+  const size_t stripe = 5, slack = test::SecureFields().size() - 1;
+  StartEmulator(
+      {Stored("Connector", "a-stripe",
+              test::SecureDocument("stripe", "a-stripe", test::SecretsWithWrongTypeAt(stripe))),
+       Stored("Integration.Slack", "b-slack",
+              test::SecureDocument("Integration.Slack", "b-slack", test::SecretsWithWrongTypeAt(slack)))});
+  const std::string connector =
+      Write("a-stripe.json", test::SecureDocument("stripe", "a-stripe", test::SecretsAsText(1)));
+  const std::string integration =
+      Write("b-slack.json", test::SecureDocument("Integration.Slack", "b-slack", test::SecretsAsText(1)));
+  ProcessResult result = Loom({"diff", "-d", docs_.path().string()});
+  EXPECT_EQ(result.status, 255);
+  // The stored payload does not decode, so it is shown as a whole mask.
+  EXPECT_NE(result.out.find("\n-    \"configuration\": \"(credentials)\"\n+    \"configuration\": "
+                            "\"(credentials: changed)\"\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.err, "Validating:\n" + kOk + connector + "\n" + kOk + integration +
+                            "\nComparing with stored configs:\n" + kUpdate + connector +
+                            "\nError: failed to compare file: " + integration +
+                            " error: Integration.Slack/b-slack: json: cannot unmarshal number into field "
+                            "Integration.Slack.accessToken of type string\n");
+  ExpectNothingShown(result);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "json/document.h"
 #include "offline_run.h"
 #include "support/process.h"
+#include "support/secure_documents.h"
 #include "support/temp_dir.h"
 
 namespace loom {
@@ -349,6 +350,42 @@ TEST_F(ValidateReport, InvalidDocumentsFailOnlyWithFailInvalid) {
     EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_EQ(r.err, c.err) << c.args[1];
   }
+}
+
+// Every secure field of every library and kind, once as a JSON number of the
+// wrong type and once as it should be: no report, in any format, quotes a
+// value, and nothing else written holds one. The documents lie outside the
+// working and home folder, which must stay free of the markers.
+TEST(ValidateReportSecrets, NoFormatQuotesASecret) {
+  TempDir work;
+  TempDir docs;
+  for (size_t i = 0; i < test::SecureFields().size(); ++i) {
+    docs.Write("wrong-" + std::to_string(100 + i) + ".json",
+               test::SecureDocument(test::SecureFields()[i].owner, "wrong", test::SecretsWithWrongTypeAt(i)));
+  }
+  for (std::string_view owner : test::SecureFieldOwners()) {
+    docs.Write("right-" + std::string(owner) + ".json",
+               test::SecureDocument(owner, "right", test::SecretsAsText(1)));
+  }
+  const std::string stripe = (docs.path() / "wrong-105.json").string();
+  for (const char* format : {"text", "json", "junit", "github", "sarif"}) {
+    SCOPED_TRACE(format);
+    ProcessResult r =
+        Loom(work, {"validate", "--fail-invalid", "--output", format, "-d", docs.path().string()});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE((r.out + r.err)
+                  .find("json: cannot unmarshal number into field StripeCredentials.apiKey of type string"),
+              std::string::npos)
+        << r.out << r.err;
+    test::ExpectNoMarker(r.out, "standard output");
+    test::ExpectNoMarker(r.err, "standard error");
+    test::ExpectNoMarkerInFiles({work.path()});
+  }
+  ProcessResult text = Loom(work, {"validate", "-f", stripe});
+  EXPECT_EQ(text.err,
+            "Validating:\n\t\u274C  FAIL\t" + stripe +
+                "\n\t\tconnector error - json: cannot unmarshal number into field StripeCredentials.apiKey "
+                "of type string\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/grpc_config_service.h"
 #include "client/payloom_client.h"
 #include "emulator_server.h"
+#include "support/secure_documents.h"
 #include "support/temp_dir.h"
 #include "util/file_io.h"
 
@@ -187,6 +188,27 @@ TEST_F(EmulatorServiceTest, RefusesInvalidDocumentsAndSurvivesAnyBytes) {
     EXPECT_FALSE(result->Message.empty());
   }
   EXPECT_TRUE(service->Ping("still here"));
+  EXPECT_TRUE(service->ConfigurationList("", "")->empty());
+}
+
+// loom prints a refusal as it comes; the emulator checks with loom's own
+// validation, so a secret written with the wrong JSON type is named, not quoted.
+TEST_F(EmulatorServiceTest, RefusalsNeverQuoteASecret) {
+  auto service = Connect();
+  for (size_t i = 0; i < test::SecureFields().size(); ++i) {
+    const test::SecureField& field = test::SecureFields()[i];
+    SCOPED_TRACE(std::string(field.owner) + " " + std::string(field.path));
+    auto refused = service->ConfigurationApply(
+        test::SecureDocument(field.owner, "wrong", test::SecretsWithWrongTypeAt(i)));
+    ASSERT_TRUE(refused) << refused.error().message;
+    EXPECT_FALSE(refused->Success);
+    EXPECT_EQ(refused->Message, std::string("configuration is not valid: ") +
+                                    (test::IsKindOwner(field.owner) ? "json" : "connector error") +
+                                    " - json: cannot unmarshal number into field " +
+                                    std::string(field.record) + "." + std::string(field.path) +
+                                    " of type string");
+    test::ExpectNoMarker(refused->Message, "the refusal");
+  }
   EXPECT_TRUE(service->ConfigurationList("", "")->empty());
 }
 

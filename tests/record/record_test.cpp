@@ -3,6 +3,7 @@
 #include "json/document.h"
 #include "record/record_reader.h"
 #include "record/record_writer.h"
+#include "record/secure_texts.h"
 #include "record/validator.h"
 
 namespace loom {
@@ -11,10 +12,12 @@ namespace {
 struct Item {
   std::string ID;
   int32_t Weight = 0;
+  std::optional<std::string> Token;
   static constexpr std::string_view kRecordName = "Item";
   static const auto& Fields() {
     static const auto fields = MakeFields(LOOM_FIELD(Item, ID, "id", "required,lowercase"),
-                                          LOOM_FIELD(Item, Weight, "weight", "min=0,max=1000"));
+                                          LOOM_FIELD(Item, Weight, "weight", "min=0,max=1000"),
+                                          LOOM_SECURE_FIELD(Item, Token, "token", "", Omit::kWhenEmpty));
     return fields;
   }
 };
@@ -36,8 +39,8 @@ struct Sample {
   static const auto& Fields() {
     static const auto fields = MakeFields(
         LOOM_FIELD(Sample, Name, "name", "required,oneof=alpha 'beta gamma'"),
-        LOOM_FIELD(Sample, Secret, "secret", "required,gt=0"), LOOM_FIELD(Sample, Flag, "flag", "required"),
-        LOOM_FIELD(Sample, Delay, "delay", "gte=1s"),
+        LOOM_SECURE_FIELD(Sample, Secret, "secret", "required,gt=0"),
+        LOOM_FIELD(Sample, Flag, "flag", "required"), LOOM_FIELD(Sample, Delay, "delay", "gte=1s"),
         LOOM_FIELD(Sample, Cascade, "cascade", "required,gte=0"),
         LOOM_FIELD(Sample, Payload, "payload", "required"), LOOM_FIELD(Sample, Items, "items", "gt=0,dive"),
         LOOM_FIELD(Sample, Tags, "tags", "omitempty,dive,lowercase", Omit::kWhenEmpty),
@@ -96,6 +99,13 @@ TEST(Record, ReadErrors) {
       {R"({"items":[{"weight":3000000000}]})", false,
        "json: cannot unmarshal number 3000000000 into field Sample.items.weight of type int32"},
       {R"({"name":5})", false, "json: cannot unmarshal number 5 into field Sample.name of type string"},
+      // A secret's value is never quoted, wherever the field is.
+      {R"({"secret":271828182845904})", false,
+       "json: cannot unmarshal number into field Sample.secret of type string"},
+      {R"({"items":[{"token":-2.5e-7}]})", false,
+       "json: cannot unmarshal number into field Sample.items.token of type string"},
+      {R"({"extra":{"token":true}})", false,
+       "json: cannot unmarshal bool into field Sample.extra.token of type string"},
       {R"({"numbered":{"first":{}}})", false,
        "json: cannot unmarshal map key \"first\" into field Sample.numbered: expected a whole number"},
       {R"({"payload":"a$=="})", false, "illegal base64 data at input byte 1"},
@@ -109,6 +119,32 @@ TEST(Record, ReadErrors) {
     ASSERT_FALSE(s) << c.input;
     EXPECT_EQ(s.error().message, c.error) << c.input;
   }
+}
+
+TEST(Record, SecureTextsFollowTheTableIntoNestedRecords) {
+  auto s = Read(R"({"secret":"s","items":[{"id":"a","token":"t0"},{"id":"b"}],"numbered":{"7":{"token":"t7"}},
+                    "extra":{"token":"tx"}})",
+                false);
+  ASSERT_TRUE(s) << s.error().message;
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const SecureText& text : SecureTexts(*s)) seen.emplace_back(text.path, text.value ? *text.value : "-");
+  const std::vector<std::pair<std::string, std::string>> expected = {{"secret", "s"},
+                                                                     {"items[0].token", "t0"},
+                                                                     {"items[1].token", "-"},
+                                                                     {"numbered[7].token", "t7"},
+                                                                     {"extra.token", "tx"}};
+  EXPECT_EQ(seen, expected);
+  // The values are the record's own, for replacing in place.
+  for (const SecureText& text : SecureTexts(*s)) {
+    if (text.value) *text.value = "*";
+  }
+  EXPECT_EQ(*s->Secret, "*");
+  EXPECT_EQ(*(*s->Numbered)[7].Token, "*");
+  EXPECT_FALSE((*s->Items)[1].Token);
+
+  Sample empty;
+  ASSERT_EQ(SecureTexts(empty).size(), 1u);
+  EXPECT_EQ(SecureTexts(empty)[0].value, nullptr);
 }
 
 TEST(Record, ValidationWalk) {

@@ -25,8 +25,8 @@ struct ApplePay {
         LOOM_FIELD(ApplePay, AppleMerchantIdentifier, "appleMerchantIdentifier", "-", Omit::kWhenEmpty),
         LOOM_FIELD(ApplePay, AppleMerchantDisplayName, "appleMerchantDisplayName",
                    "required_with=AppleMerchantIdentifier", Omit::kWhenEmpty),
-        LOOM_FIELD(ApplePay, AppleMerchantCertificate, "appleMerchantCertificate", "required"),
-        LOOM_FIELD(ApplePay, AppleMerchantPrivateKey, "appleMerchantPrivateKey", "required"),
+        LOOM_SECURE_FIELD(ApplePay, AppleMerchantCertificate, "appleMerchantCertificate", "required"),
+        LOOM_SECURE_FIELD(ApplePay, AppleMerchantPrivateKey, "appleMerchantPrivateKey", "required"),
         LOOM_FIELD(
             ApplePay, AppleSupportedNetworks, "appleSupportedNetworks",
             "required_with=AppleMerchantIdentifier,dive,oneof=amex cartesBancaires chinaUnionPay discover "

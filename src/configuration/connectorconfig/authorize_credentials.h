@@ -21,8 +21,8 @@ struct AuthorizeCredentials : CredentialsOf<AuthorizeCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields =
-        MakeFields(LOOM_FIELD(AuthorizeCredentials, APILoginID, "apiLoginId", "required,gt=0"),
-                   LOOM_FIELD(AuthorizeCredentials, TransactionKey, "transactionKey", "required,gt=0"),
+        MakeFields(LOOM_SECURE_FIELD(AuthorizeCredentials, APILoginID, "apiLoginId", "required,gt=0"),
+                   LOOM_SECURE_FIELD(AuthorizeCredentials, TransactionKey, "transactionKey", "required,gt=0"),
                    LOOM_FIELD(AuthorizeCredentials, Environment, "environment", "oneof=sandbox production"));
     return fields;
   }

@@ -25,10 +25,10 @@ struct BottomlineCredentials : CredentialsOf<BottomlineCredentials> {
   static const auto& Fields() {
     using R = BottomlineCredentials;
     static const auto fields =
-        MakeFields(LOOM_FIELD(R, Username, "username", "required,gt=0"),
-                   LOOM_FIELD(R, Password, "password", "required,gt=0"),
-                   LOOM_FIELD(R, ClientID, "clientID", "required,gt=0"),
-                   LOOM_FIELD(R, ClientSUN, "clientSUN", "required,gt=0,numeric"),
+        MakeFields(LOOM_SECURE_FIELD(R, Username, "username", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, Password, "password", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, ClientID, "clientID", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, ClientSUN, "clientSUN", "required,gt=0,numeric"),
                    LOOM_FIELD(R, PaymentPlanID, "paymentPlanID", "required,gt=0"),
                    LOOM_FIELD(R, Environment, "environment", "oneof=uat sandbox production"));
     return fields;

@@ -25,8 +25,8 @@ struct BraintreeCredentials : CredentialsOf<BraintreeCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(BraintreeCredentials, PublicKey, "publicKey", "required,gt=0"),
-        LOOM_FIELD(BraintreeCredentials, PrivateKey, "privateKey", "required,gt=0"),
+        LOOM_SECURE_FIELD(BraintreeCredentials, PublicKey, "publicKey", "required,gt=0"),
+        LOOM_SECURE_FIELD(BraintreeCredentials, PrivateKey, "privateKey", "required,gt=0"),
         LOOM_FIELD(BraintreeCredentials, MerchantID, "merchantID", "required"),
         LOOM_FIELD(BraintreeCredentials, MerchantAccountID, "merchantAccountID", "-"),
         LOOM_FIELD(BraintreeCredentials, Currency, "currency", "oneof=" + std::string(kBraintreeCurrencies)),

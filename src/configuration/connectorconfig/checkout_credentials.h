@@ -24,8 +24,8 @@ struct CheckoutCredentials : CredentialsOf<CheckoutCredentials> {
   static const auto& Fields() {
     using R = CheckoutCredentials;
     static const auto fields =
-        MakeFields(LOOM_FIELD(R, PublicKey, "publicKey", "required,gt=0"),
-                   LOOM_FIELD(R, SecretKey, "secretKey", "required,gt=0"),
+        MakeFields(LOOM_SECURE_FIELD(R, PublicKey, "publicKey", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, SecretKey, "secretKey", "required,gt=0"),
                    LOOM_FIELD(R, Currency, "currency", "oneof=" + std::string(kCheckoutCurrencies)),
                    LOOM_FIELD(R, Environment, "environment", "oneof=sandbox production"));
     return fields;

@@ -21,9 +21,10 @@ struct CyberSourceCredentials : CredentialsOf<CyberSourceCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     using R = CyberSourceCredentials;
-    static const auto fields = MakeFields(LOOM_FIELD(R, MerchantID, "merchantID", "required"),
-                                          LOOM_FIELD(R, TransactionKey, "transactionKey", "required,gt=0"),
-                                          LOOM_FIELD(R, Environment, "environment", "oneof=test live"));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(R, MerchantID, "merchantID", "required"),
+                   LOOM_SECURE_FIELD(R, TransactionKey, "transactionKey", "required,gt=0"),
+                   LOOM_FIELD(R, Environment, "environment", "oneof=test live"));
     return fields;
   }
 

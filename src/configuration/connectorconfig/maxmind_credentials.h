@@ -24,7 +24,7 @@ struct MaxMindCredentials : CredentialsOf<MaxMindCredentials> {
   static const auto& Fields() {
     static const auto fields =
         MakeFields(LOOM_FIELD(MaxMindCredentials, AccountID, "accountID", "required"),
-                   LOOM_FIELD(MaxMindCredentials, LicenceKey, "licenceKey", "required,gt=0"),
+                   LOOM_SECURE_FIELD(MaxMindCredentials, LicenceKey, "licenceKey", "required,gt=0"),
                    LOOM_FIELD(MaxMindCredentials, ServiceType, "serviceType", "min=0,max=2"));
     return fields;
   }

@@ -34,17 +34,17 @@ struct PayPalWebsitePaymentsProCredentials : CredentialsOf<PayPalWebsitePayments
   static const auto& Fields() {
     using R = PayPalWebsitePaymentsProCredentials;
     static const auto fields =
-        MakeFields(LOOM_FIELD(R, APIUsername, "apiUsername", "required,gt=0"),
-                   LOOM_FIELD(R, APIPassword, "apiPassword", "required,gt=0"),
-                   LOOM_FIELD(R, APISignature, "apiSignature", "required,gt=0"),
+        MakeFields(LOOM_SECURE_FIELD(R, APIUsername, "apiUsername", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, APIPassword, "apiPassword", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, APISignature, "apiSignature", "required,gt=0"),
                    LOOM_FIELD(R, SupportedCurrencies, "supportedCurrencies",
                               "gt=0,dive,oneof=" + std::string(kPayPalCurrencies)),
                    LOOM_FIELD(R, CardinalProcessorID, "cardinalProcessorID", "required"),
                    LOOM_FIELD(R, CardinalMerchantID, "cardinalMerchantID", "required"),
-                   LOOM_FIELD(R, CardinalTransactionPw, "cardinalTransactionPw", "required"),
+                   LOOM_SECURE_FIELD(R, CardinalTransactionPw, "cardinalTransactionPw", "required"),
                    LOOM_FIELD(R, CardinalTransactionURL, "cardinalTransactionURL", "required"),
-                   LOOM_FIELD(R, CardinalAPIIdentifier, "cardinalAPIIdentifier", "required"),
-                   LOOM_FIELD(R, CardinalAPIKey, "cardinalAPIKey", "required"),
+                   LOOM_SECURE_FIELD(R, CardinalAPIIdentifier, "cardinalAPIIdentifier", "required"),
+                   LOOM_SECURE_FIELD(R, CardinalAPIKey, "cardinalAPIKey", "required"),
                    LOOM_FIELD(R, CardinalOrgUnitID, "cardinalOrgUnitID", "required"),
                    LOOM_FIELD(R, Environment, "environment", "oneof=sandbox live"));
     return fields;

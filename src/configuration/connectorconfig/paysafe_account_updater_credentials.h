@@ -28,16 +28,16 @@ struct PaySafeAccountUpdaterCredentials : CredentialsOf<PaySafeAccountUpdaterCre
   /// The record's field table, in written order; the keys are shorter than the names.
   static const auto& Fields() {
     using R = PaySafeAccountUpdaterCredentials;
-    static const auto fields =
-        MakeFields(LOOM_FIELD(R, MerchantAccountNumber, "merchantAccountNumber", "required,gt=0"),
-                   LOOM_FIELD(R, StoreID, "storeID", "required,gt=0"),
-                   LOOM_FIELD(R, StorePassword, "storePassword", "required,gt=0"),
-                   LOOM_FIELD(R, EncryptionPGPPublicKey, "encPGPPublic", "required,gt=0"),
-                   LOOM_FIELD(R, DecryptionPGPPrivateKey, "decPGPPrivate", "required,gt=0"),
-                   LOOM_FIELD(R, DecryptionPGPPrivateKeyPassphrase, "decPGPPrivatePassphrase", "required"),
-                   LOOM_FIELD(R, SFTPPrivateKey, "sftpPrivate", "required,gt=0"),
-                   LOOM_FIELD(R, SFTPUser, "sftpUser", "required,gt=0"),
-                   LOOM_FIELD(R, SFTPHost, "sftpHost", "required,gt=0"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(R, MerchantAccountNumber, "merchantAccountNumber", "required,gt=0"),
+        LOOM_FIELD(R, StoreID, "storeID", "required,gt=0"),
+        LOOM_SECURE_FIELD(R, StorePassword, "storePassword", "required,gt=0"),
+        LOOM_FIELD(R, EncryptionPGPPublicKey, "encPGPPublic", "required,gt=0"),
+        LOOM_SECURE_FIELD(R, DecryptionPGPPrivateKey, "decPGPPrivate", "required,gt=0"),
+        LOOM_SECURE_FIELD(R, DecryptionPGPPrivateKeyPassphrase, "decPGPPrivatePassphrase", "required"),
+        LOOM_SECURE_FIELD(R, SFTPPrivateKey, "sftpPrivate", "required,gt=0"),
+        LOOM_FIELD(R, SFTPUser, "sftpUser", "required,gt=0"),
+        LOOM_FIELD(R, SFTPHost, "sftpHost", "required,gt=0"));
     return fields;
   }
 

@@ -35,13 +35,13 @@ struct PaySafeCredentials : CredentialsOf<PaySafeCredentials> {
     static const auto fields = MakeFields(
         LOOM_FIELD(PaySafeCredentials, Acquirer, "acquirer", "-"),
         LOOM_FIELD(PaySafeCredentials, AccountID, "accountID", "required"),
-        LOOM_FIELD(PaySafeCredentials, APIUsername, "apiUsername", "required,gt=0"),
-        LOOM_FIELD(PaySafeCredentials, APIPassword, "apiPassword", "required,gt=0"),
+        LOOM_SECURE_FIELD(PaySafeCredentials, APIUsername, "apiUsername", "required,gt=0"),
+        LOOM_SECURE_FIELD(PaySafeCredentials, APIPassword, "apiPassword", "required,gt=0"),
         LOOM_FIELD(PaySafeCredentials, Environment, "environment", "oneof=MOCK TEST LIVE"),
         LOOM_FIELD(PaySafeCredentials, Country, "country", "omitempty,oneof=" + std::string(kCountries)),
         LOOM_FIELD(PaySafeCredentials, Currency, "currency", "oneof=" + std::string(kPaySafeCurrencies)),
         LOOM_FIELD(PaySafeCredentials, UseVault, "useVault", "required"),
-        LOOM_FIELD(PaySafeCredentials, SingleUseTokenPassword, "singleUseTokenPassword", "required"),
+        LOOM_SECURE_FIELD(PaySafeCredentials, SingleUseTokenPassword, "singleUseTokenPassword", "required"),
         LOOM_FIELD(PaySafeCredentials, SingleUseTokenUsername, "singleUseTokenUsername", "-"),
         LOOM_FIELD(PaySafeCredentials, GooglePay, "googlePay", "", Omit::kWhenEmpty),
         LOOM_FIELD(PaySafeCredentials, ApplePay, "applePay", "", Omit::kWhenEmpty));

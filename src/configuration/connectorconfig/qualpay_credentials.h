@@ -22,7 +22,7 @@ struct QualpayCredentials : CredentialsOf<QualpayCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields =
-        MakeFields(LOOM_FIELD(QualpayCredentials, APIKey, "apiKey", "required,gt=0"),
+        MakeFields(LOOM_SECURE_FIELD(QualpayCredentials, APIKey, "apiKey", "required,gt=0"),
                    LOOM_FIELD(QualpayCredentials, MerchantID, "merchantID", "min=1"),
                    LOOM_FIELD(QualpayCredentials, Environment, "environment", "oneof=test live"));
     return fields;

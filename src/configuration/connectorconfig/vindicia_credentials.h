@@ -27,13 +27,14 @@ struct VindiciaCredentials : CredentialsOf<VindiciaCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     using R = VindiciaCredentials;
-    static const auto fields = MakeFields(
-        LOOM_FIELD(R, Login, "login", "required"), LOOM_FIELD(R, Password, "password", "required,gt=0"),
-        LOOM_FIELD(R, HMACKey, "hmacKey", "required,gt=0"),
-        LOOM_FIELD(R, PGPPrivateKey, "pgpPrivateKey", "required,gt=0"),
-        LOOM_FIELD(R, DirectRefund, "directRefund", "-"),
-        LOOM_FIELD(R, ConnectorPool, "connectorPool", "required"),
-        LOOM_FIELD(R, Environment, "environment", "oneof=development stage production"));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(R, Login, "login", "required"),
+                   LOOM_SECURE_FIELD(R, Password, "password", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, HMACKey, "hmacKey", "required,gt=0"),
+                   LOOM_SECURE_FIELD(R, PGPPrivateKey, "pgpPrivateKey", "required,gt=0"),
+                   LOOM_FIELD(R, DirectRefund, "directRefund", "-"),
+                   LOOM_FIELD(R, ConnectorPool, "connectorPool", "required"),
+                   LOOM_FIELD(R, Environment, "environment", "oneof=development stage production"));
     return fields;
   }
 

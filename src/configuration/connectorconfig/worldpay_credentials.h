@@ -32,15 +32,15 @@ struct WorldpayCredentials : CredentialsOf<WorldpayCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(WorldpayCredentials, Username, "username", "required,gt=0"),
-        LOOM_FIELD(WorldpayCredentials, Password, "password", "required,gt=0"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, Username, "username", "required,gt=0"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, Password, "password", "required,gt=0"),
         LOOM_FIELD(WorldpayCredentials, MerchantID, "merchantID", "gte=1,lte=50"),
         LOOM_FIELD(WorldpayCredentials, ReportGroup, "reportGroup", "gte=1,lte=25"),
         LOOM_FIELD(
             WorldpayCredentials, Environment, "environment",
             "oneof=sandbox postlive transactpostlive production productiontransact prelive transactprelive"),
-        LOOM_FIELD(WorldpayCredentials, CardinalApiIdentifier, "cardinalApiIdentifier", "required"),
-        LOOM_FIELD(WorldpayCredentials, CardinalApiKey, "cardinalApiKey", "required"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, CardinalApiIdentifier, "cardinalApiIdentifier", "required"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, CardinalApiKey, "cardinalApiKey", "required"),
         LOOM_FIELD(WorldpayCredentials, CardinalOrgUnitId, "cardinalOrgUnitId", "required"),
         LOOM_FIELD(WorldpayCredentials, GooglePayPageId, "googlePayPageId", ""),
         LOOM_FIELD(WorldpayCredentials, GooglePay, "googlePay", "", Omit::kWhenEmpty),

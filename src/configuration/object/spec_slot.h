@@ -5,6 +5,8 @@
 // record of the document's kind is created and filled from it.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "configuration/object/specification.h"
 
@@ -42,6 +44,10 @@ class SpecSlot {
   /// The body is walked whatever the rules of the field holding it.
   void ValidateInto(std::string& location, ValidationResult& out, const RuleEnvironment& env) const {
     if (body_) body_->ValidateInto(location, out, env);
+  }
+  /// The secure texts of the typed body.
+  void CollectSecureTexts(std::string& path, std::vector<SecureText>& out) {
+    if (body_) body_->CollectSecureTexts(path, out);
   }
 
  private:

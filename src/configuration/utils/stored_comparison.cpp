@@ -1,7 +1,8 @@
 #include "configuration/utils/stored_comparison.h"
 
-#include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "json/reindent.h"
 #include "json/writer.h"
 #include "record/record_writer.h"
+#include "record/secure_texts.h"
 
 namespace loom {
 namespace {
@@ -53,21 +55,38 @@ std::string JsonString(std::string_view text) {
 
 std::string Payload(const Connector& connector) { return connector.Configuration.data.value_or(""); }
 
-// Replaces every secure field of both records by its mask. Fields are paired
-// by their place in the library's list, which is fixed per library; records
-// of different libraries share no secret.
-void MaskSecrets(Credentials* stored, Credentials& local) {
-  std::vector<std::string*> theirs =
-      stored != nullptr ? stored->GetSecureFields() : std::vector<std::string*>{};
-  std::vector<std::string*> ours = local.GetSecureFields();
-  const bool same_library = stored != nullptr && stored->GetLibrary() == local.GetLibrary();
-  for (size_t i = 0; i < std::max(theirs.size(), ours.size()); ++i) {
-    std::string* before = i < theirs.size() ? theirs[i] : nullptr;
-    std::string* after = i < ours.size() ? ours[i] : nullptr;
-    const bool unchanged = same_library && before != nullptr && after != nullptr && *before == *after;
-    if (before != nullptr) *before = unchanged ? kSecretUnchanged : kSecretStored;
-    if (after != nullptr) *after = unchanged ? kSecretUnchanged : kSecretChanged;
+// Replaces every secure text of both sides by its mask. A text is unchanged
+// when the other side holds the same value at the same place of the same
+// record; records of different libraries or kinds share no secret.
+void MaskSecrets(const std::vector<SecureText>& theirs, const std::vector<SecureText>& ours,
+                 bool same_record) {
+  std::set<std::string> unchanged;
+  if (same_record) {
+    for (const SecureText& after : ours) {
+      for (const SecureText& before : theirs) {
+        if (before.path == after.path && before.value != nullptr && after.value != nullptr &&
+            *before.value == *after.value) {
+          unchanged.insert(after.path);
+        }
+      }
+    }
   }
+  for (const SecureText& before : theirs) {
+    if (before.value == nullptr) continue;
+    *before.value = unchanged.count(before.path) ? kSecretUnchanged : kSecretStored;
+  }
+  for (const SecureText& after : ours) {
+    if (after.value == nullptr) continue;
+    *after.value = unchanged.count(after.path) ? kSecretUnchanged : kSecretChanged;
+  }
+}
+
+// The secure texts of a record held through its base, paths from the record.
+std::vector<SecureText> SecureTextsOf(RecordObject* record) {
+  std::vector<SecureText> out;
+  std::string path;
+  if (record != nullptr) record->CollectSecureTexts(path, out);
+  return out;
 }
 
 std::string CompactJson(const Credentials& credentials) {
@@ -81,7 +100,9 @@ std::string CompactJson(const Credentials& credentials) {
 std::pair<std::string, std::string> ShownPayloads(Side* stored, Side& local) {
   const bool decoded = local.credentials != nullptr && (stored == nullptr || stored->credentials != nullptr);
   if (decoded) {
-    MaskSecrets(stored != nullptr ? stored->credentials.get() : nullptr, *local.credentials);
+    Credentials* theirs = stored != nullptr ? stored->credentials.get() : nullptr;
+    MaskSecrets(SecureTextsOf(theirs), SecureTextsOf(local.credentials.get()),
+                theirs != nullptr && theirs->GetLibrary() == local.credentials->GetLibrary());
     return {stored != nullptr ? CompactJson(*stored->credentials) : "", CompactJson(*local.credentials)};
   }
   // Bytes that do not decode may still hold secrets: none of them is shown.
@@ -122,6 +143,10 @@ Expected<StoredComparison> CompareWithStored(const std::optional<std::string_vie
     TRY_ASSIGN(Side decoded, Decode(*stored));
     before = std::move(decoded);
   }
+  // The document's own secure texts (a body's, such as an access token); a
+  // connector's credentials are masked with its payload below.
+  MaskSecrets(before ? SecureTexts(before->definition) : std::vector<SecureText>{},
+              SecureTexts(after.definition), before && before->definition.Kind == after.definition.Kind);
   // A payload is compared only between two connectors.
   Side* stored_connector = before && before->connector != nullptr ? &*before : nullptr;
   std::pair<std::string, std::string> payloads;

@@ -5,9 +5,11 @@
 // cleaning writer and indented, so key order, spacing, number notation and
 // escapes do not count as changes. A connector's credentials payload is
 // decoded into its library's record and shown as an object, so that changed
-// credential fields show; fields the library declares secure are replaced by
-// a mask that tells only whether they changed, and a payload that does not
-// decode is replaced as a whole. No secret value leaves this comparison.
+// credential fields show. Every field that a field table declares secure,
+// in a credentials record or in a document's body (a Slack access token), is
+// replaced by a mask that tells only whether it changed, and a payload that
+// does not decode is replaced as a whole. No secret value leaves this
+// comparison.
 
 #include <optional>
 #include <string>

@@ -145,7 +145,7 @@ TEST_F(CleanTest, FailsWithTheCauseAndNoOutput) {
        "invalid library specified"},
       {Replace(StripeConnector("e30="), R"("e30=")", "null"), "EOF"},
       {StripeConnector(Base64Encode(R"({"apiKey": 7})")),
-       "json: cannot unmarshal number 7 into field StripeCredentials.apiKey of type string"},
+       "json: cannot unmarshal number into field StripeCredentials.apiKey of type string"},
   };
   for (const auto& [input, message] : cases) {
     auto result = Clean(input, "v1", true);

@@ -219,6 +219,65 @@ TEST_F(StoredComparisonTest, SecretsInOptionalPartsArePairedByPlace) {
   ExpectNoSecret(comparison);
 }
 
+TEST_F(StoredComparisonTest, AKindsSecureFieldIsMaskedAsCredentialFieldsAre) {
+  auto slack = [](std::string_view token, std::string_view team) {
+    return R"({"kind":"Integration.Slack","metadata":{"name":"chat"},"specVersion":"v1",)"
+           R"("spec":{"accessToken":")" +
+           std::string(token) + R"(","teamName":")" + std::string(team) + R"(","teamID":"T1"}})";
+  };
+  auto shown = [](std::string_view token, std::string_view team) {
+    return R"({
+  "kind": "Integration.Slack",
+  "metadata": {
+    "projectId": "",
+    "name": "chat",
+    "displayName": "",
+    "description": "",
+    "annotations": null,
+    "labels": null,
+    "disabled": false
+  },
+  "specVersion": "v1",
+  "selector": {
+    "priority": 0,
+    "expressions": null
+  },
+  "spec": {
+    "accessToken": ")" +
+           std::string(token) + R"(",
+    "scopes": null,
+    "teamName": ")" +
+           std::string(team) + R"(",
+    "teamID": "T1",
+    "webhook": null,
+    "transactionNotifications": null
+  }
+}
+)";
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::string local;
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"same token, other team", slack(kOldKey, "a"), slack(kOldKey, "b"), shown("(secret: unchanged)", "a"),
+       shown("(secret: unchanged)", "b")},
+      {"token changes", slack(kOldKey, "a"), slack(kNewKey, "a"), shown("(secret)", "a"),
+       shown("(secret: changed)", "a")},
+      {"not stored", std::nullopt, slack(kNewKey, "a"), "", shown("(secret: changed)", "a")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoredComparison comparison = Compare(c.stored, c.local);
+    EXPECT_EQ(comparison.before, c.before);
+    EXPECT_EQ(comparison.after, c.after);
+    ExpectNoSecret(comparison);
+  }
+}
+
 TEST_F(StoredComparisonTest, NotStoredIsAllNew) {
   StoredComparison comparison = Compare(std::nullopt, Braintree(BraintreeCredentials(kNewKey)));
   EXPECT_FALSE(comparison.stored);

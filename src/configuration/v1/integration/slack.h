@@ -44,9 +44,9 @@ struct Slack : SpecificationOf<Slack> {
   /// The integration's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(Slack, AccessToken, "accessToken", "required"), LOOM_FIELD(Slack, Scopes, "scopes", "-"),
-        LOOM_FIELD(Slack, TeamName, "teamName", "required"), LOOM_FIELD(Slack, TeamID, "teamID", "required"),
-        LOOM_FIELD(Slack, Webhook, "webhook", "required"),
+        LOOM_SECURE_FIELD(Slack, AccessToken, "accessToken", "required"),
+        LOOM_FIELD(Slack, Scopes, "scopes", "-"), LOOM_FIELD(Slack, TeamName, "teamName", "required"),
+        LOOM_FIELD(Slack, TeamID, "teamID", "required"), LOOM_FIELD(Slack, Webhook, "webhook", "required"),
         LOOM_FIELD(Slack, TransactionNotifications, "transactionNotifications", "required"));
     return fields;
   }
