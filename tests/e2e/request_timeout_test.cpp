@@ -81,6 +81,20 @@ class RequestTimeoutTest : public OnlineTest {
     }
   }
 
+  // Runs `list` with `flags`, REQUESTTIMEOUT set to `env` (unset when
+  // absent) and a settings file in the working directory holding `settings`
+  // (none when empty).
+  ProcessResult ListWith(const std::optional<std::string>& env, const std::string& settings,
+                         const std::vector<std::string>& flags) {
+    std::filesystem::remove(work_.path() / ".loom.yaml");
+    if (!settings.empty()) work_.Write(".loom.yaml", settings);
+    env_.clear();
+    if (env) env_["REQUESTTIMEOUT"] = *env;
+    std::vector<std::string> args = {"list"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    return Loom(args);
+  }
+
   TempDir docs_;
 };
 
@@ -147,17 +161,10 @@ TEST_F(RequestTimeoutTest, TimeoutFromTheEnvironmentOrTheSettingsFile) {
       {"empty flag changes nothing", "100ms", "", {"--request-timeout", ""}},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(work_.path() / ".loom.yaml");
-    std::string out;
-    if (!c.settings.empty()) {
-      out = "Using config file: " + work_.Write(".loom.yaml", c.settings).string() + "\n";
-    }
-    env_.clear();
-    if (c.env) env_["REQUESTTIMEOUT"] = *c.env;
-    std::vector<std::string> args = {"list"};
-    args.insert(args.end(), c.flags.begin(), c.flags.end());
-    ProcessResult result = Loom(args);
-    EXPECT_EQ(result.out, out) << c.name;
+    ProcessResult result = ListWith(c.env, c.settings, c.flags);
+    EXPECT_EQ(result.out,
+              c.settings.empty() ? "" : "Using config file: " + (work_.path() / ".loom.yaml").string() + "\n")
+        << c.name;
     EXPECT_EQ(result.err, error) << c.name;
     EXPECT_EQ(result.status, 255) << c.name;
   }
@@ -233,17 +240,10 @@ TEST_F(RequestTimeoutTest, MalformedOrNegativeValuesAreRefusedNamingWhereTheyCam
        "invalid requestTimeout setting \"30\"" + kNotADuration},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(work_.path() / ".loom.yaml");
-    std::string out;
-    if (!c.settings.empty()) {
-      out = "Using config file: " + work_.Write(".loom.yaml", c.settings).string() + "\n";
-    }
-    env_.clear();
-    if (c.env) env_["REQUESTTIMEOUT"] = *c.env;
-    std::vector<std::string> args = {"list"};
-    args.insert(args.end(), c.flags.begin(), c.flags.end());
-    ProcessResult result = Loom(args);
-    EXPECT_EQ(result.out, out) << c.name;
+    ProcessResult result = ListWith(c.env, c.settings, c.flags);
+    EXPECT_EQ(result.out,
+              c.settings.empty() ? "" : "Using config file: " + (work_.path() / ".loom.yaml").string() + "\n")
+        << c.name;
     EXPECT_EQ(result.err, "Error: " + c.err) << c.name;
     EXPECT_EQ(result.status, 255) << c.name;
   }
