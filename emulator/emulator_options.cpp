@@ -43,7 +43,6 @@ std::string EmulatorUsage() {
          "  --ping-reply TEXT         answer every ping with TEXT instead of its own value\n"
          "  --verify-without-detail   answer verifications without a response detail\n"
          "  --verify-failure-type N   answer verifications with failure type number N\n"
-         "  --gzip-answers            compress answers with gzip\n"
          "  --help                    show this help\n";
 }
 
@@ -64,10 +63,6 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
     }
     if (flag == "--verify-without-detail" && !value) {
       options.verify_without_detail = true;
-      continue;
-    }
-    if (flag == "--gzip-answers" && !value) {
-      options.gzip_answers = true;
       continue;
     }
     static const std::map<std::string, int> kValueFlags = {

@@ -28,8 +28,6 @@ struct EmulatorOptions {
   bool verify_without_detail = false;
   /// Verification answers carry this failure type number.
   std::optional<int> verify_failure_type;
-  /// Answers are compressed with gzip (for clients that accept it).
-  bool gzip_answers = false;
   /// Print the usage and stop.
   bool help = false;
 };

@@ -36,7 +36,6 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
   std::string address = "127.0.0.1:" + std::to_string(options.port);
   builder.AddListeningPort(address, grpc::InsecureServerCredentials(), &server->port_);
   builder.RegisterService(server->service_.get());
-  if (options.gzip_answers) builder.SetDefaultCompressionAlgorithm(GRPC_COMPRESS_GZIP);
   server->server_ = builder.BuildAndStart();
   if (server->server_ == nullptr || server->port_ == 0) {
     return Unexpected("cannot listen on " + address);

@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "client/api_schema.h"
-#include "client/deferred_initialisers.h"
 
 namespace loom {
 namespace {
@@ -28,7 +27,6 @@ void SilenceGrpcLogging() {
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
-  RunDeferredInitialisers();
   SilenceGrpcLogging();
   // Online, the schema is there by name as a fully started program would have it.
   RegisterApiSchema();

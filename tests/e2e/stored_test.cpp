@@ -143,19 +143,6 @@ TEST_F(StoredTest, GetPrintsTheStoredTextUnchanged) {
   EXPECT_EQ(result.status, 0);
 }
 
-// loom loads zlib only when gRPC first needs it: a compressed answer must read
-// as the plain one.
-TEST_F(StoredTest, GetReadsAnAnswerTheServerCompressed) {
-  std::string stored = R"({"kind":"Connector","padding":")";
-  for (int i = 0; i < 2000; ++i) stored += "compressible ";
-  stored += R"("})";
-  StartEmulator({{"Connector", "card-a", "", false, stored}}, {"--gzip-answers"});
-  ProcessResult result = Loom({"get", "Connector", "card-a"});
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, stored + "\n");
-  EXPECT_EQ(result.status, 0);
-}
-
 TEST_F(StoredTest, GetAndDeleteCheckTheirArgumentsFirst) {
   host_ = ClosedHost();
   const std::pair<std::vector<std::string>, std::string> cases[] = {

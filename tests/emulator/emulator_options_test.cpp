@@ -21,19 +21,16 @@ TEST(EmulatorOptions, ReadsEveryFlagInBothForms) {
 }
 
 TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
-  auto options =
-      ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--ping-reply", "health check",
-                            "--verify-without-detail", "--verify-failure-type=42", "--gzip-answers"});
+  auto options = ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--ping-reply", "health check",
+                                       "--verify-without-detail", "--verify-failure-type=42"});
   ASSERT_TRUE(options) << options.error().message;
   EXPECT_EQ(options->ping_reply, "health check");
   EXPECT_TRUE(options->verify_without_detail);
   EXPECT_EQ(options->verify_failure_type, 42);
-  EXPECT_TRUE(options->gzip_answers);
   auto plain = ParseEmulatorOptions({"--project-id=p", "--access-token=t"});
   EXPECT_FALSE(plain->ping_reply);
   EXPECT_FALSE(plain->verify_without_detail);
   EXPECT_FALSE(plain->verify_failure_type);
-  EXPECT_FALSE(plain->gzip_answers);
 }
 
 TEST(EmulatorOptions, RefusesBadCommandLines) {
