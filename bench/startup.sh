@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up cost of loom's offline commands next to a statically linked hello
-# world: all of them run in interleaved rounds of one run (one run of each per
-# round), so that a machine getting busier or quieter affects them alike.
-# Prints each command's median wall time, its ratio to hello world's and its
-# median minor page faults. Targets: at most 2 times hello world, at most 120
-# minor page faults.
+# world and a hello world linked as loom is (the C library, libm and zlib
+# shared): all of them run in interleaved rounds of one run (one run of each
+# per round), so that a machine getting busier or quieter affects them alike.
+# Prints each command's median wall time, its ratio to each hello world's and
+# its median minor page faults. Targets: at most 2 times the static hello
+# world, at most 120 minor page faults.
 #   bench/startup.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,11 +36,11 @@ COMMANDS
 
 awk -F'\t' -v loom="$loom " -v rounds="$rounds" '
   NR == 1 { hello = $1; printf "hello world: median %.2f ms, %d minor page faults (%d interleaved rounds)\n", $1, $2, rounds; next }
-  NR == 2 { printf "hello world linked as loom is (shared C library): median %.2f ms, ratio to hello %.2f, %d minor page faults\n", $1, $1 / (hello > 0 ? hello : 0.001), $2; next }
+  NR == 2 { linked = $1; printf "hello world linked as loom is (C library, libm and zlib shared): median %.2f ms, ratio to hello %.2f, %d minor page faults\n", $1, $1 / (hello > 0 ? hello : 0.001), $2; next }
   {
     name = substr($3, length(loom) + 1)
     sub(/ [^ ]*\/one\.json$/, " one.json", name)
     ratio = $1 / (hello > 0 ? hello : 0.001)
     verdict = (ratio <= 2 && $2 <= 120) ? "ok" : "over target"
-    printf "loom %-22s median %.2f ms, ratio to hello %.2f (target at most 2), %d minor page faults (target at most 120): %s\n", name ":", $1, ratio, $2, verdict
+    printf "loom %-22s median %.2f ms, ratio to hello %.2f (target at most 2), to hello linked as loom is %.2f, %d minor page faults (target at most 120): %s\n", name ":", $1, ratio, $1 / (linked > 0 ? linked : 0.001), $2, verdict
   }' "$work/medians"

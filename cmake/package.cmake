@@ -3,9 +3,10 @@
 set(loom_maintainer "PayLoom developers <developers@payloom.io>")
 
 # Debian wants a change log and the copyright next to every package's files.
-# The log's date is the build time, which honours SOURCE_DATE_EPOCH.
+# The log's date is the build time (cmake/build_info.cmake), so that two
+# builds of one commit make the same package.
 set(loom_package_dir ${PROJECT_BINARY_DIR}/package)
-string(TIMESTAMP loom_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+loom_format_build_time(loom_changelog_date "%a, %d %b %Y %H:%M:%S +0000")
 file(WRITE ${loom_package_dir}/changelog
   "loom (${LOOM_VERSION}) stable; urgency=medium\n\n  * Release ${LOOM_VERSION}.\n\n"
   " -- ${loom_maintainer}  ${loom_changelog_date}\n")
@@ -35,11 +36,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Depends come from the shared objects the programs are linked against: gRPC,
 # protobuf, absl and yaml-cpp are linked in, so only the C and C++ runtimes
-# and zlib remain (the emulator links zlib; loom loads it when gRPC first
-# compresses or decompresses a message, so it must stay a dependency). libcurl is opened by self-update alone, when it runs, so it is a
+# and zlib remain. libcurl is opened by self-update alone, when it runs, so it is a
 # recommendation: every other command works without it, and a packaged loom is
 # updated through the package manager anyway. self-update checks the server
 # against the system's certificates.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, ca-certificates")
+# cpack dates the files and members of the package with SOURCE_DATE_EPOCH when
+# it is set, and with the time it runs otherwise: it gets the build time, read
+# when cpack loads this file.
+set(CPACK_PROJECT_CONFIG_FILE ${loom_package_dir}/cpack_build_time.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT "set(ENV{SOURCE_DATE_EPOCH} ${LOOM_BUILD_TIME})\n")
 include(CPack)

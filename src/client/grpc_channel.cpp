@@ -10,7 +10,6 @@
 #include <mutex>
 
 #include "client/api_schema.h"
-#include "client/deferred_initialisers.h"
 
 namespace loom {
 namespace {
@@ -40,7 +39,6 @@ void SilenceGrpcLogging() {
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
-  RunDeferredInitialisers();
   SilenceGrpcLogging();
   // Online, the schema is there by name as a fully started program would have it.
   RegisterApiSchema();

@@ -1,8 +1,8 @@
 #pragma once
 
-// The gRPC library is started only here, by the first command that opens a
-// connection: offline commands never pay for it, not even for its static
-// initialisers (client/deferred_initialisers.h).
+// The gRPC library is started, and the compiled schema registered, only here,
+// by the first command that opens a connection: offline commands never pay
+// for either.
 
 #include <memory>
 #include <string>

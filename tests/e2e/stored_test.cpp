@@ -143,8 +143,8 @@ TEST_F(StoredTest, GetPrintsTheStoredTextUnchanged) {
   EXPECT_EQ(result.status, 0);
 }
 
-// loom loads zlib only when gRPC first needs it: a compressed answer must read
-// as the plain one.
+// A platform may compress its answers: a compressed document must read as
+// the plain one.
 TEST_F(StoredTest, GetReadsAnAnswerTheServerCompressed) {
   std::string stored = R"({"kind":"Connector","padding":")";
   for (int i = 0; i < 2000; ++i) stored += "compressible ";

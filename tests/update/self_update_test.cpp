@@ -333,8 +333,8 @@ TEST(DefaultUpdateOptions, UsesTheBuildSettingsAndTheRunningExecutable) {
   UpdateOptions options = DefaultUpdateOptions(kBuild, "0.4.2");
   EXPECT_EQ(options.version_string, kBuild);
   EXPECT_EQ(options.requested_version, "0.4.2");
-  EXPECT_EQ(options.base_url, LOOM_UPDATE_BASE_URL);
-  EXPECT_EQ(options.ca_bundle, LOOM_UPDATE_CA_BUNDLE);
+  EXPECT_EQ(options.base_url, LOOM_EXPECTED_UPDATE_BASE_URL);
+  EXPECT_EQ(options.ca_bundle, LOOM_EXPECTED_UPDATE_CA_BUNDLE);
   EXPECT_EQ(options.executable_path, "");
   EXPECT_EQ(options.os_name, "linux");
   EXPECT_EQ(options.executable_name, "loom");
