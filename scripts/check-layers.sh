@@ -16,7 +16,10 @@ declare -A allowed=(
   [update]="update util"
   [table]="table util"
   [cli]="cli util"
-  [cmd]="cmd cli table client update settings configuration record json util"
+  [report]="report json util"
+  [selection]="selection cli util"
+  [batch]="batch selection report cli client configuration record json util"
+  [cmd]="cmd batch selection report cli table client update settings configuration record json util"
 )
 
 status=0

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "batch/compare_files.h"
+#include "batch/status_lines.h"
+#include "batch/validate_files.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
-#include "cmd/compare_files.h"
-#include "cmd/file_selection.h"
 #include "cmd/flags.h"
 #include "cmd/invocation_details.h"
-#include "cmd/status_lines.h"
-#include "cmd/validate_files.h"
+#include "selection/file_selection.h"
 
 namespace loom {
 namespace {

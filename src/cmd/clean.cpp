@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "batch/status_lines.h"
+#include "batch/validate_files.h"
 #include "cli/output.h"
 #include "cmd/commands.h"
-#include "cmd/file_selection.h"
 #include "cmd/flags.h"
-#include "cmd/project_kind.h"
-#include "cmd/report_path.h"
-#include "cmd/status_lines.h"
-#include "cmd/validate_files.h"
 #include "configuration/object/config_info.h"
+#include "configuration/object/project_kind.h"
 #include "json/document.h"
+#include "report/report_path.h"
+#include "selection/file_selection.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
 #include "util/unified_diff.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/compare_files.h"
+#include "batch/validate_files.h"
 #include "cli/output.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
-#include "cmd/compare_files.h"
-#include "cmd/file_selection.h"
 #include "cmd/flags.h"
-#include "cmd/validate_files.h"
+#include "selection/file_selection.h"
 #include "util/unified_diff.h"
 #include "util/visible_text.h"
 

@@ -2,7 +2,7 @@
 
 #include "client/grpc_config_service.h"
 #include "cmd/invocation_details.h"
-#include "cmd/project_kind.h"
+#include "configuration/object/project_kind.h"
 #include "configuration/utils/disable.h"
 #include "util/visible_text.h"
 

@@ -2,7 +2,7 @@
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
 #include "cmd/listing_table.h"
-#include "cmd/project_kind.h"
+#include "configuration/object/project_kind.h"
 
 namespace loom {
 

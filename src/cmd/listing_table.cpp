@@ -1,6 +1,6 @@
 #include "cmd/listing_table.h"
 
-#include "cmd/project_kind.h"
+#include "configuration/object/project_kind.h"
 #include "table/table.h"
 
 namespace loom {

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/jobs.h"
+#include "batch/validate_files.h"
 #include "cmd/commands.h"
-#include "cmd/file_selection.h"
 #include "cmd/flags.h"
-#include "cmd/jobs.h"
-#include "cmd/report_format.h"
-#include "cmd/report_path.h"
-#include "cmd/validate_files.h"
+#include "report/report_format.h"
+#include "report/report_path.h"
+#include "selection/file_selection.h"
 
 namespace loom {
 

@@ -1,7 +1,7 @@
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
-#include "cmd/project_kind.h"
+#include "configuration/object/project_kind.h"
 #include "util/visible_text.h"
 
 namespace loom {

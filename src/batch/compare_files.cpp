@@ -1,0 +1,58 @@
+#include "batch/compare_files.h"
+
+#include <optional>
+
+#include "batch/status_lines.h"
+#include "client/stored_configuration.h"
+#include "cmd/invocation_details.h"
+#include "configuration/object/config_info.h"
+
+namespace loom {
+namespace {
+
+Error CompareError(const std::string& path, const std::string& reason, int code = -1) {
+  return BatchFileError("compare", path, reason, code);
+}
+
+}  // namespace
+
+Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const ValidatedFiles& validated, const ConfigServiceOpener& open_service,
+                                     const ComparedFile& on_compared) {
+  std::ostream& out = run.Out();
+  out << status::kComparing;
+  run.Flush();
+  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
+  bool differs = false;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    // What is compared must be what was validated, as for apply.
+    TRY_ASSIGN(std::optional<std::string> bytes, ReadValidatedFile(run, paths, i, validated, "compare"));
+    if (!bytes) continue;
+    Expected<ConfigInfo> info = GetInfo(*bytes);
+    if (!info) return Unexpected(FileInfoError(path, info.error().message));
+    const std::string item = info->Kind + "/" + info->MetaData.Name;
+    run.Flush();
+    Expected<std::optional<std::string>> stored =
+        FindStoredConfiguration(*service, info->Kind, info->MetaData.Name);
+    if (!stored) return Unexpected(CompareError(path, stored.error().message, stored.error().code));
+    std::optional<std::string_view> stored_text;
+    if (*stored) stored_text = **stored;
+    Expected<StoredComparison> comparison = CompareWithStored(stored_text, *bytes);
+    if (!comparison) return Unexpected(CompareError(path, item + ": " + comparison.error().message));
+
+    if (!comparison->stored) {
+      out << status::Line(status::kWouldCreate, path);
+    } else if (comparison->Differs()) {
+      out << status::Line(status::kWouldUpdate, path);
+    } else {
+      out << status::Line(status::kUnchanged, path);
+    }
+    differs = differs || comparison->Differs();
+    TRY(on_compared(path, item, *comparison));
+  }
+  return differs;
+}
+
+}  // namespace loom

@@ -1,0 +1,32 @@
+#pragma once
+
+// The pass shared by `diff` and `apply --dry-run`: the selected files, once
+// validated, compared with what the project stores under their kind and name.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/validate_files.h"
+#include "cli/command_run.h"
+#include "client/config_service.h"
+#include "configuration/utils/stored_comparison.h"
+#include "util/expected.h"
+
+namespace loom {
+
+/// Receives each compared document: its path, the stored item it configures
+/// ("KIND/NAME") and the comparison.
+using ComparedFile =
+    std::function<Expected<void>(const std::string& path, const std::string& item, const StoredComparison&)>;
+
+/// Prints "Comparing with stored configs:", opens the service and, for each
+/// path in order, prints apply's project skip line, or fetches the stored
+/// configuration, compares, prints "would create", "would update" or
+/// "unchanged" and hands the comparison to `on_compared`. Nothing is applied.
+/// Returns whether any document would change the project, or the first error.
+Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const ValidatedFiles& validated, const ConfigServiceOpener& open_service,
+                                     const ComparedFile& on_compared);
+
+}  // namespace loom

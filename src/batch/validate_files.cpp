@@ -1,0 +1,367 @@
+#include "batch/validate_files.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <ostream>
+#include <utility>
+
+#include "batch/file_holds.h"
+#include "batch/jobs.h"
+#include "batch/reorder_window.h"
+#include "batch/status_lines.h"
+#include "batch/worker_group.h"
+#include "configuration/object/config_info.h"
+#include "configuration/object/project_kind.h"
+#include "configuration/utils/finding_location.h"
+#include "configuration/utils/validate.h"
+#include "json/document.h"
+#include "util/document_reader.h"
+#include "util/error_text.h"
+#include "util/file_io.h"
+#include "util/sha256.h"
+#include "util/visible_text.h"
+
+namespace loom {
+namespace {
+
+// The findings of one document with their places in its text, in the order
+// of those places; findings without a place come first, by location.
+std::vector<Finding> PlaceFindings(const JsonDocument& document, const ValidationResult& problems) {
+  struct Placed {
+    std::optional<size_t> offset;
+    Finding finding;
+  };
+  std::vector<Placed> placed;
+  for (const auto& [location, message] : problems) {
+    Placed entry{FindingOffset(document, location), {location, message, std::nullopt}};
+    if (entry.offset) entry.finding.position = PositionAt(document.Text(), *entry.offset);
+    placed.push_back(std::move(entry));
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
+  std::vector<Finding> findings;
+  for (Placed& entry : placed) findings.push_back(std::move(entry.finding));
+  return findings;
+}
+
+// A header field for the report: null when the document leaves it empty.
+std::optional<std::string> Known(const std::string& field) {
+  return field.empty() ? std::nullopt : std::optional<std::string>(field);
+}
+
+// What became of one file, worked out apart from the output, so that a pool
+// can work on several files while their verdicts are printed in order.
+struct FileVerdict {
+  /// The outcome, header fields and findings for a report; the error for kError.
+  FileReport report;
+  /// The validation problems, for the text lines.
+  ValidationResult problems;
+  /// The bytes of a validated file, when the pass keeps them for a second read.
+  std::string bytes;
+  /// Set when the selection itself failed: the pass ends with this error.
+  std::optional<Error> selection_error;
+};
+
+// How a pass reads, checks and prints its files.
+struct PassOptions {
+  const std::string& version;
+  const ReadLimits& limits;
+  bool positions;
+  bool keep_bytes;
+};
+
+// Reads, parses and validates one file.
+FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, DocumentReader& reader,
+                      JsonArena& arena) {
+  FileVerdict verdict;
+  verdict.report.path = file.path;
+  auto error = [&](std::string message) {
+    verdict.report.outcome = FileOutcome::kError;
+    verdict.report.error = std::move(message);
+    return std::move(verdict);
+  };
+  // A pipe may stand in for a file named on the command line, never for an
+  // entry of a directory, where nobody would be writing to it: refused
+  // before it is opened, it cannot hold the pass up.
+  auto bytes = reader.Read(file.dir ? *file.dir : AT_FDCWD, file.name.c_str(), file.listed_regular, file.path,
+                           file.dir ? kDocumentFile : options.limits);
+  if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
+  // One parse serves the header read and the validation.
+  JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
+  auto info = GetInfo(document);
+  if (!info) {
+    // A text that is not well-formed JSON is placed where it goes wrong.
+    if (std::optional<size_t> offset = document.SyntaxErrorOffset()) {
+      verdict.report.error_position = PositionAt(document.Text(), *offset);
+    }
+    return error(FileInfoError(file.path, info.error().message).message);
+  }
+  verdict.report.kind = Known(info->Kind);
+  verdict.report.name = Known(info->MetaData.Name);
+  if (info->Kind == kProjectKind) {
+    verdict.report.outcome = FileOutcome::kSkipped;
+    return verdict;
+  }
+  if (options.keep_bytes) verdict.bytes.assign(bytes->data(), bytes->size());
+  verdict.problems = Validate(document, options.version);
+  verdict.report.outcome = verdict.problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
+  if (options.positions) verdict.report.findings = PlaceFindings(document, verdict.problems);
+  return verdict;
+}
+
+// CheckFile, with what it throws made the file's error: the text of an
+// exception is not for the user, and the pass goes on as for any file that
+// cannot be validated.
+FileVerdict CheckFileGuarded(const SelectedFile& file, const PassOptions& options, DocumentReader& reader,
+                             JsonArena& arena) {
+  try {
+    return CheckFile(file, options, reader, arena);
+  } catch (...) {
+    FileVerdict verdict;
+    verdict.report.path = file.path;
+    verdict.report.outcome = FileOutcome::kError;
+    verdict.report.error =
+        BatchFileError("validate", file.path, UnexpectedFailureText(std::current_exception())).message;
+    return verdict;
+  }
+}
+
+// Prints the verdicts of a pass in order and keeps what the pass returns.
+class VerdictPrinter {
+ public:
+  VerdictPrinter(CommandRun& run, ValidatedFiles* validated, ReportWriter* report)
+      : out_(report == nullptr ? run.Out() : discarded_), validated_(validated), report_(report) {
+    out_ << status::kValidating;
+  }
+
+  // Prints one verdict; returns whether the pass goes on.
+  bool Print(FileVerdict& verdict) {
+    if (verdict.selection_error) {
+      first_error_ = std::move(*verdict.selection_error);
+      return false;
+    }
+    FileReport& entry = verdict.report;
+    const std::string& path = entry.path;
+    switch (entry.outcome) {
+      case FileOutcome::kError:
+        // A report is completed whatever befalls a file, so that a pipeline
+        // sees every file's verdict; the first such error still fails the run.
+        if (report_ != nullptr) report_->Add(entry);
+        if (!first_error_) first_error_ = Error(std::move(entry.error));
+        return report_ != nullptr;
+      case FileOutcome::kSkipped:
+        out_ << status::Line(status::kSkipProject, path);
+        if (validated_ != nullptr) {
+          validated_->project_paths.insert(path);
+          validated_->checks.emplace_back();
+          validated_->digested.push_back(false);
+        }
+        break;
+      case FileOutcome::kValid:
+      case FileOutcome::kInvalid:
+        if (validated_ != nullptr) Keep(std::move(verdict.bytes));
+        if (!verdict.problems.empty()) all_valid_ = false;
+        if (report_ != nullptr) break;
+        if (verdict.problems.empty()) {
+          out_ << status::Line(status::kOk, path);
+          break;
+        }
+        out_ << status::Line(status::kFail, path);
+        for (const auto& [location, message] : verdict.problems) {
+          out_ << "\t\t" << VisibleText(location) << " - " << VisibleText(message) << '\n';
+        }
+        break;
+    }
+    if (report_ != nullptr) report_->Add(entry);
+    return true;
+  }
+
+  // Records what a second read is compared with: the bytes themselves while
+  // the copies fit in the budget, their SHA-256 after that, so that memory
+  // stays bounded however many files there are.
+  void Keep(std::string bytes) {
+    bool copy = bytes.size() <= validated_->copy_budget - validated_->copied_bytes;
+    if (copy) validated_->copied_bytes += bytes.size();
+    validated_->checks.push_back(copy ? std::move(bytes) : Sha256Hex(bytes));
+    validated_->digested.push_back(!copy);
+  }
+
+  // Whether every validated file passed, or the first error of the pass.
+  Expected<bool> Result() {
+    if (first_error_) return Unexpected(std::move(*first_error_));
+    return all_valid_;
+  }
+
+ private:
+  // A report for another program stands alone on standard output; the
+  // status lines would only repeat it. A stream without a buffer drops them.
+  std::ostream discarded_{nullptr};
+  std::ostream& out_;
+  ValidatedFiles* validated_;
+  ReportWriter* report_;
+  bool all_valid_ = true;
+  std::optional<Error> first_error_;
+};
+
+// The verdict standing for a selection that failed while it was being walked.
+FileVerdict SelectionFailure(Error error) {
+  FileVerdict verdict;
+  verdict.selection_error = std::move(error);
+  return verdict;
+}
+
+// The pass with one thread: each file is read, checked and printed in turn.
+void CheckInTurn(FileStream& files, const PassOptions& options, VerdictPrinter& printer) {
+  DocumentReader reader;
+  JsonArena arena;
+  while (true) {
+    auto next = files.Next();
+    FileVerdict verdict;
+    if (!next) {
+      verdict = SelectionFailure(next.error());
+    } else if (!*next) {
+      return;
+    } else {
+      verdict = CheckFileGuarded(**next, options, reader, arena);
+    }
+    if (!printer.Print(verdict)) return;
+  }
+}
+
+// The pass with `jobs` threads: the workers take the files in selection
+// order, a batch at a time, and this thread prints their verdicts in that
+// order. Batches keep the threads from waking one another for every file,
+// which would cost more than a small file's validation. Fewer threads than
+// asked for, when the system starts no more, print the same; with none the
+// pass runs in turn. What a worker throws outside a file's check, or the
+// printing throws, ends the pass once every worker has been joined.
+void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
+  constexpr size_t kBatch = 32;
+  // A few batches per worker keep every worker busy while one slow file
+  // holds the printing up, and bound the verdicts held at once.
+  ReorderWindow<std::vector<FileVerdict>> window(size_t{4} * jobs);
+  std::mutex files_mutex;
+  auto work = [&] {
+    DocumentReader reader;
+    JsonArena arena;
+    while (true) {
+      size_t index;
+      std::vector<SelectedFile> batch;
+      std::optional<Error> failure;
+      {
+        // Claiming a number and taking the next files go together, so that
+        // the numbers follow the selection order.
+        std::lock_guard lock(files_mutex);
+        std::optional<size_t> claimed = window.Claim();
+        if (!claimed) return;
+        index = *claimed;
+        while (batch.size() < kBatch) {
+          auto next = files.Next();
+          if (!next) {
+            failure = next.error();
+            break;
+          }
+          if (!*next) break;
+          batch.push_back(std::move(**next));
+        }
+        if (batch.empty() && !failure) {
+          window.End(index);
+          return;
+        }
+        if (failure || batch.size() < kBatch) window.End(index + 1);
+      }
+      std::vector<FileVerdict> verdicts;
+      verdicts.reserve(batch.size() + 1);
+      for (const SelectedFile& file : batch)
+        verdicts.push_back(CheckFileGuarded(file, options, reader, arena));
+      if (failure) verdicts.push_back(SelectionFailure(std::move(*failure)));
+      window.Put(index, std::move(verdicts));
+    }
+  };
+  WorkerGroup workers(jobs, work, [&] { window.Stop(); });
+  if (workers.Size() == 0) {
+    CheckInTurn(files, options, printer);
+    return;
+  }
+  bool going = true;
+  while (going) {
+    std::optional<std::vector<FileVerdict>> verdicts = window.TakeNext();
+    if (!verdicts) break;
+    for (FileVerdict& verdict : *verdicts) {
+      going = printer.Print(verdict);
+      if (!going) break;
+    }
+  }
+  workers.Join();
+}
+
+// The pass with `jobs` threads, or in turn when one thread or one file is all
+// there is: a single file is not worth starting threads for.
+void CheckFiles(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
+  if (jobs <= 1 || files.AtMostOneLeft()) {
+    CheckInTurn(files, options, printer);
+  } else {
+    CheckTogether(files, options, printer, jobs);
+  }
+}
+
+}  // namespace
+
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const std::string& version, ValidatedFiles* validated,
+                                     ReportWriter* report) {
+  // A pipe is read once only: it can stand for a file that is validated, not
+  // for one that is read again to be sent.
+  const ReadLimits& limits = validated == nullptr ? kDocumentOrPipe : kDocumentFile;
+  PassOptions options{version, limits, report != nullptr, validated != nullptr};
+  VerdictPrinter printer(run, validated, report);
+  FileStream files(paths);
+  // The first phase of apply and diff checks on every core too: the lines
+  // come out in the same order, and nothing is sent until the pass is over.
+  CheckFiles(files, options, printer, AvailableCores());
+  return printer.Result();
+}
+
+Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
+                                  ReportWriter* report, unsigned jobs) {
+  PassOptions options{version, kDocumentOrPipe, report != nullptr, false};
+  VerdictPrinter printer(run, nullptr, report);
+  CheckFiles(files, options, printer, jobs);
+  return printer.Result();
+}
+
+Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {
+  return Error(
+      "failed to " + std::string(action) + " file: " + VisibleText(path) + " error: " + VisibleText(reason),
+      code);
+}
+
+Error FileInfoError(const std::string& path, const std::string& reason) {
+  return Error("failed to get info from file: " + VisibleText(path) + " error: " + VisibleText(reason));
+}
+
+Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
+                                                       size_t index, const ValidatedFiles& validated,
+                                                       std::string_view action) {
+  const std::string& path = paths[index];
+  if (validated.project_paths.count(path) != 0) {
+    run.Out() << status::Line(status::kSkipProjectApply, path);
+    return std::optional<std::string>();
+  }
+  const std::string& check = validated.checks[index];
+  if (!validated.digested[index] && FileHolds(path, check)) return std::optional<std::string>(check);
+  // The full read tells what the quick look could not: why the file cannot
+  // be read, or that it changed.
+  Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
+  if (!bytes) return Unexpected(BatchFileError("read", path, bytes.error().message));
+  bool unchanged = validated.digested[index] ? Sha256Hex(*bytes) == check : *bytes == check;
+  if (!unchanged) {
+    return Unexpected(BatchFileError(action, path, "file changed after it was validated"));
+  }
+  return std::optional<std::string>(std::move(*bytes));
+}
+
+}  // namespace loom

@@ -1,0 +1,72 @@
+#pragma once
+
+// The validation pass shared by `validate` and the first phase of `apply`.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/command_run.h"
+#include "report/report_writer.h"
+#include "selection/file_stream.h"
+#include "util/expected.h"
+
+namespace loom {
+
+/// What the validation pass learnt of the files, for a pass that sends them afterwards.
+struct ValidatedFiles {
+  /// The paths of project documents.
+  std::set<std::string> project_paths;
+  /// What was validated of each path, in order: the bytes themselves while
+  /// the copies fit in `copy_budget`, their SHA-256 after that ("" for a
+  /// project document). A copy is compared with the second read at the cost
+  /// of a memory comparison, where a digest costs two hashes of the file.
+  std::vector<std::string> checks;
+  /// Whether each entry of `checks` is a digest rather than a copy.
+  std::vector<bool> digested;
+  /// The bytes of all the copies in `checks`.
+  size_t copied_bytes = 0;
+  /// The most bytes kept as copies, so that memory stays bounded however many files there are.
+  size_t copy_budget = size_t{64} << 20;
+};
+
+/// Prints "Validating:" and one status line per file of `paths`
+/// (skip, OK, or FAIL with one line per problem), validating against
+/// `version`. Returns whether every validated file passed, or the error of
+/// the first file that cannot be read or whose header does not decode.
+/// With `validated`, what a later pass needs is recorded there; the files
+/// are then to be read again, so pipes are refused. With `report`, nothing is
+/// printed: each file's verdict, with the place of each finding in the file,
+/// goes to the report as soon as it is known, and a file that cannot be
+/// validated is reported and passed over, its error returned at the end.
+/// The files are checked on every core the process may use, and their lines
+/// printed in the order of `paths`.
+Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
+                                     const std::string& version, ValidatedFiles* validated = nullptr,
+                                     ReportWriter* report = nullptr);
+
+/// The pass of `validate`: as ValidateSelectedFiles over the files of
+/// `files`, read and validated by `jobs` threads at once and printed in
+/// selection order, the same bytes whatever the number of threads.
+Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
+                                  ReportWriter* report, unsigned jobs);
+
+/// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON",
+/// the path and the reason (which may be the platform's) as VisibleText shows them.
+Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason,
+                     int code = -1);
+
+/// The error of a header that does not decode: "failed to get info from file: PATH error: REASON",
+/// shown as BatchFileError shows them.
+Error FileInfoError(const std::string& path, const std::string& reason);
+
+/// Reads file `index` of `paths` again for a pass after validation. A project
+/// document gets its skip line and gives nullopt; any other file gives its
+/// bytes, which must still be the ones validated: a file edited since then
+/// has not been checked, and is refused with a `BatchFileError` of `action`.
+Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
+                                                       size_t index, const ValidatedFiles& validated,
+                                                       std::string_view action);
+
+}  // namespace loom

@@ -1,0 +1,28 @@
+#pragma once
+
+// The forms `validate --output` can take.
+
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include "report/report_writer.h"
+#include "util/expected.h"
+
+namespace loom {
+
+/// A report form: the status lines, or a document for another program.
+enum class ReportFormat { kText, kJson, kJunit, kGithub, kSarif };
+
+/// The names --output accepts, for help and completion, in this order.
+inline constexpr std::string_view kReportFormatNames[] = {"text", "json", "junit", "github", "sarif"};
+
+/// The form named `name`, or an error listing the names accepted.
+Expected<ReportFormat> ParseReportFormat(std::string_view name);
+
+/// A writer of `format` to `out`, null for kText; `working_dir` makes the
+/// file paths of GitHub annotations and SARIF relative.
+std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& out,
+                                               std::string_view working_dir);
+
+}  // namespace loom

@@ -1,0 +1,71 @@
+#include "selection/file_selection.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <utility>
+
+#include "selection/directory_walk.h"
+#include "util/clean_path.h"
+#include "util/file_io.h"
+
+namespace loom {
+
+Expected<void> processDir(const std::string& dir, bool recursive, std::vector<std::string>& files) {
+  // The walk that validate streams gives the same files in the same order,
+  // and stops at the same first error.
+  DirectoryWalk walk(dir, recursive);
+  while (true) {
+    TRY_ASSIGN(std::optional<SelectedFile> file, walk.Next());
+    if (!file) return Ok();
+    files.push_back(std::move(file->path));
+  }
+}
+
+namespace {
+
+// The directory to scan as an absolute path, after the check that no files are given too.
+Expected<std::string> DirectoryToScan(CommandRun& run, const std::vector<std::string>& files,
+                                      const std::string& dir) {
+  if (!files.empty()) {
+    run.PrintHelp();
+    return Unexpected("you cannot specify both a directory, and files to process");
+  }
+  if (dir[0] == '/') return dir;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
+  return CleanPath(std::string(cwd) + "/" + dir);
+}
+
+}  // namespace
+
+Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> files, const std::string& dir,
+                                      bool recursive) {
+  if (!dir.empty()) {
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
+    TRY_ASSIGN(bool any, DirectoryWalk::Check(absolute, recursive));
+    if (any) return FileStream(DirectoryWalk(absolute, recursive));
+  }
+  if (files.empty()) {
+    run.PrintHelp();
+    return Unexpected("no files or directories selected");
+  }
+  return FileStream(std::move(files));
+}
+
+Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
+                                               const std::string& dir, bool recursive) {
+  if (!dir.empty()) {
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
+    TRY(processDir(absolute, recursive, files));
+  }
+  if (files.empty()) {
+    run.PrintHelp();
+    return Unexpected("no files or directories selected");
+  }
+  return files;
+}
+
+}  // namespace loom

@@ -1,0 +1,31 @@
+#pragma once
+
+// How validate, apply and clean choose their documents: an explicit list of
+// files, or a directory scanned for ".json" files, optionally recursively.
+
+#include <string>
+#include <vector>
+
+#include "cli/command_run.h"
+#include "selection/file_stream.h"
+#include "util/expected.h"
+
+namespace loom {
+
+/// The paths to process, in order: `files` as given, or the ".json" files of
+/// `dir` (searched `recursive`ly). Prints the command's help before the two
+/// selection errors.
+Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
+                                               const std::string& dir, bool recursive);
+
+/// The same selection as SelectFiles, with the same errors printed and
+/// returned before any file is read, given one file at a time: a directory
+/// is read once to find its errors and again as the files are taken.
+Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> files, const std::string& dir,
+                                      bool recursive);
+
+/// Appends the ".json" files of `dir` (and of its subdirectories when
+/// `recursive`) to `files`, depth first in byte order of the entry names.
+Expected<void> processDir(const std::string& dir, bool recursive, std::vector<std::string>& files);
+
+}  // namespace loom
