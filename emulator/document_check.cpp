@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "configuration/object/config_info.h"
-#include "configuration/utils/validate.h"
+#include "configuration/validation/validate.h"
 #include "json/document.h"
 #include "util/utf8.h"
 

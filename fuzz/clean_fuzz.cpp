@@ -5,7 +5,7 @@
 #include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
 #include "configuration/object/definition.h"
-#include "configuration/utils/clean.h"
+#include "configuration/rewriting/clean.h"
 #include "fuzz_check.h"
 
 using loom::fuzz::Check;

@@ -6,7 +6,7 @@
 #include "configuration/initialise.h"
 #include "configuration/object/config_info.h"
 #include "configuration/object/definition.h"
-#include "configuration/utils/validate.h"
+#include "configuration/validation/validate.h"
 #include "fuzz_check.h"
 #include "json/document.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "configuration/initialise.h"
-#include "configuration/utils/generate.h"
-#include "configuration/utils/templates.h"
+#include "configuration/templates/generate.h"
+#include "configuration/templates/templates.h"
 
 namespace loom::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include "batch/validate_files.h"
 #include "cli/command_run.h"
 #include "client/config_service.h"
-#include "configuration/utils/stored_comparison.h"
+#include "configuration/rewriting/stored_comparison.h"
 #include "util/expected.h"
 
 namespace loom {

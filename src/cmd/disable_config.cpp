@@ -3,7 +3,7 @@
 #include "client/grpc_config_service.h"
 #include "cmd/invocation_details.h"
 #include "configuration/object/project_kind.h"
-#include "configuration/utils/disable.h"
+#include "configuration/rewriting/disable.h"
 #include "util/visible_text.h"
 
 namespace loom {

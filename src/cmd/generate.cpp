@@ -1,10 +1,10 @@
-#include "configuration/utils/generate.h"
+#include "configuration/templates/generate.h"
 
 #include <string>
 
 #include "cmd/commands.h"
 #include "cmd/flags.h"
-#include "configuration/utils/templates.h"
+#include "configuration/templates/templates.h"
 
 namespace loom {
 namespace {

@@ -15,11 +15,11 @@
 #include "configuration/connectorconfig/credentials_decode.h"
 #include "configuration/connectorconfig/library.h"
 #include "configuration/initialise.h"
-#include "configuration/utils/clean.h"
-#include "configuration/utils/disable.h"
-#include "configuration/utils/stored_comparison.h"
-#include "configuration/utils/validate.h"
+#include "configuration/rewriting/clean.h"
+#include "configuration/rewriting/disable.h"
+#include "configuration/rewriting/stored_comparison.h"
 #include "configuration/v1/handlers.h"
+#include "configuration/validation/validate.h"
 #include "support/secure_documents.h"
 
 namespace loom {

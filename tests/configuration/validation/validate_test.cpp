@@ -1,4 +1,4 @@
-#include "configuration/utils/validate.h"
+#include "configuration/validation/validate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configuration/utils/generate.h"
+#include "configuration/templates/generate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "configuration/initialise.h"
-#include "configuration/utils/clean.h"
-#include "configuration/utils/templates.h"
-#include "configuration/utils/validate.h"
+#include "configuration/rewriting/clean.h"
+#include "configuration/templates/templates.h"
+#include "configuration/validation/validate.h"
 #include "support/fixtures.h"
 
 namespace loom {

@@ -1,8 +1,8 @@
-#include "configuration/utils/generate.h"
+#include "configuration/templates/generate.h"
 
 #include "configuration/object/definition.h"
-#include "configuration/utils/templates.h"
-#include "configuration/utils/validate.h"
+#include "configuration/templates/templates.h"
+#include "configuration/validation/validate.h"
 #include "record/record_writer.h"
 
 namespace loom {

@@ -1,4 +1,4 @@
-#include "configuration/utils/disable.h"
+#include "configuration/rewriting/disable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configuration/utils/disable.h"
+#include "configuration/rewriting/disable.h"
 
 #include "configuration/object/definition.h"
 #include "configuration/object/from_json.h"

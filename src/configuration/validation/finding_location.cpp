@@ -1,4 +1,4 @@
-#include "configuration/utils/finding_location.h"
+#include "configuration/validation/finding_location.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "configuration/utils/clean.h"
+#include "configuration/rewriting/clean.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "configuration/utils/templates.h"
+#include "configuration/templates/templates.h"
 
 namespace loom {
 

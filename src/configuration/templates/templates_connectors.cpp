@@ -18,7 +18,7 @@
 #include "configuration/connectorconfig/stripe_credentials.h"
 #include "configuration/connectorconfig/vindicia_credentials.h"
 #include "configuration/connectorconfig/worldpay_credentials.h"
-#include "configuration/utils/templates.h"
+#include "configuration/templates/templates.h"
 #include "configuration/v1/connector/connector.h"
 
 namespace loom::templates {

@@ -1,4 +1,4 @@
-#include "configuration/utils/stored_comparison.h"
+#include "configuration/rewriting/stored_comparison.h"
 
 #include <memory>
 #include <set>

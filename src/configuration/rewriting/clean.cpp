@@ -1,4 +1,4 @@
-#include "configuration/utils/clean.h"
+#include "configuration/rewriting/clean.h"
 
 #include "configuration/object/definition.h"
 #include "configuration/object/from_json.h"

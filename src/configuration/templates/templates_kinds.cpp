@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "configuration/utils/templates.h"
+#include "configuration/templates/templates.h"
 #include "configuration/v1/connector/pool.h"
 #include "configuration/v1/integration/slack.h"
 #include "configuration/v1/policy/cascade_policy.h"
