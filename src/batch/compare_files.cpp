@@ -2,10 +2,9 @@
 
 #include <optional>
 
-#include "batch/status_lines.h"
 #include "client/stored_configuration.h"
-#include "cmd/invocation_details.h"
 #include "configuration/object/config_info.h"
+#include "report/status_lines.h"
 
 namespace loom {
 namespace {
@@ -17,13 +16,12 @@ Error CompareError(const std::string& path, const std::string& reason, int code 
 }  // namespace
 
 Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::string>& paths,
-                                     const ValidatedFiles& validated, const ConfigServiceOpener& open_service,
+                                     const ValidatedFiles& validated, const ServiceConnector& connect,
                                      const ComparedFile& on_compared) {
   std::ostream& out = run.Out();
   out << status::kComparing;
   run.Flush();
-  TRY_ASSIGN(Details details, InvocationDetails());
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, connect());
   bool differs = false;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];

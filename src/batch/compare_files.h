@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/validate_files.h"
+#include "batch/validation_pass.h"
 #include "cli/command_run.h"
 #include "client/config_service.h"
 #include "configuration/rewriting/stored_comparison.h"
@@ -20,13 +20,18 @@ namespace loom {
 using ComparedFile =
     std::function<Expected<void>(const std::string& path, const std::string& item, const StoredComparison&)>;
 
+/// Opens the service of the invocation: its details are read only when the
+/// pass reaches the platform, so that a bad setting is told after the
+/// validation's lines, where the connection would fail.
+using ServiceConnector = std::function<Expected<std::unique_ptr<ConfigService>>()>;
+
 /// Prints "Comparing with stored configs:", opens the service and, for each
 /// path in order, prints apply's project skip line, or fetches the stored
 /// configuration, compares, prints "would create", "would update" or
 /// "unchanged" and hands the comparison to `on_compared`. Nothing is applied.
 /// Returns whether any document would change the project, or the first error.
 Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::string>& paths,
-                                     const ValidatedFiles& validated, const ConfigServiceOpener& open_service,
+                                     const ValidatedFiles& validated, const ServiceConnector& connect,
                                      const ComparedFile& on_compared);
 
 }  // namespace loom

@@ -2,36 +2,23 @@
 
 #include <sched.h>
 
-#include <charconv>
-#include <string>
+#include <algorithm>
 
-#include "util/quote.h"
+#include "util/cpu_quota.h"
 
 namespace loom {
-namespace {
-
-// More threads than this would only wait on one another and on the disk.
-constexpr unsigned kMaxJobs = 1024;
-
-}  // namespace
 
 unsigned AvailableCores() {
+  unsigned cores = 1;
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  int count = CPU_COUNT(&set);
-  return count > 0 ? static_cast<unsigned>(count) : 1;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    cores = static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  if (std::optional<unsigned> quota = ProcessCpuQuota()) cores = std::min(cores, *quota);
+  return cores;
 }
 
-Expected<unsigned> ParseJobs(std::string_view text) {
-  if (text.empty()) return AvailableCores();
-  unsigned jobs = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-  if (error != std::errc() || end != text.data() + text.size() || jobs == 0 || jobs > kMaxJobs) {
-    return Unexpected("invalid argument " + QuoteText(text) +
-                      " for \"--jobs\" flag: must be a whole number from 1 to " + std::to_string(kMaxJobs));
-  }
-  return jobs;
-}
+unsigned PassThreads(int jobs) { return jobs > 0 ? static_cast<unsigned>(jobs) : AvailableCores(); }
 
 }  // namespace loom

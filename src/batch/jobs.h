@@ -1,20 +1,17 @@
 #pragma once
 
-// The number of threads of a pass that reads and validates files: the
-// --jobs flag's text, or by default the cores this process may run on.
-
-#include <string_view>
-
-#include "util/expected.h"
+// The number of threads of a pass that reads and validates files: what
+// --jobs asks for, or by default the cores this process may use.
 
 namespace loom {
 
-/// The number of cores this process may run on (at least one): a run pinned
-/// to one core gets one thread.
+/// The number of cores this process may use (at least one): those it may
+/// run on, and no more than its control group's CPU quota allows, so that a
+/// run pinned to one core, or a container given two, starts that many threads.
 unsigned AvailableCores();
 
-/// The threads that `text` (--jobs) asks for: a whole number of at least
-/// one, or when empty the number of cores the process may run on.
-Expected<unsigned> ParseJobs(std::string_view text);
+/// The threads of a pass given `jobs` (--jobs): that many when above 0, else
+/// AvailableCores().
+unsigned PassThreads(int jobs);
 
 }  // namespace loom

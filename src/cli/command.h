@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +12,10 @@ namespace loom {
 
 class CommandRun;
 
-/// A command's run operation: reads run.args and the flag variables, prints
-/// through `run`, and returns success or the one error that ends the command.
-using RunFunction = Expected<void> (*)(CommandRun& run);
+/// A command's run operation: reads run.args and the options its flags were
+/// parsed into, prints through `run`, and returns success or the one error
+/// that ends the command.
+using RunFunction = std::function<Expected<void>(CommandRun& run)>;
 
 /// One node of the command tree.
 struct Command {
@@ -22,7 +24,7 @@ struct Command {
   std::string short_text{};            ///< one line, shown in command lists
   std::string long_text{};             ///< shown atop the help; the short text when empty
   std::vector<Flag> flags{};           ///< local flags, without -h/--help
-  RunFunction run = nullptr;           ///< nullptr: the command only prints its help
+  RunFunction run{};                   ///< empty: the command only prints its help
   bool silence_usage = true;           ///< false: a failure is followed by the usage text
   bool reads_settings = true;          ///< false: the settings are not read before running
   std::vector<Flag> global_flags{};    ///< flags accepted by every command (the root's)

@@ -80,7 +80,7 @@ int ReportFailure(const Command& command, const Error& error) {
 }
 
 int DispatchUnguarded(const Command& root, std::span<const std::string> args, std::string_view version_string,
-                      void (*read_settings)()) {
+                      const std::function<void()>& read_settings) {
   Selection selection = SelectCommand(root, args);
   if (selection.unknown_word) return ReportUnknownCommand(root, *selection.unknown_word);
   const Command& command = *selection.command;
@@ -95,7 +95,7 @@ int DispatchUnguarded(const Command& root, std::span<const std::string> args, st
     return 0;
   }
 
-  if (command.reads_settings && read_settings != nullptr) {
+  if (command.reads_settings && read_settings) {
     // The settings messages are printed by other means; keep them in place.
     console::Flush();
     read_settings();
@@ -110,7 +110,7 @@ int DispatchUnguarded(const Command& root, std::span<const std::string> args, st
 }  // namespace
 
 int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
-             void (*read_settings)()) {
+             const std::function<void()>& read_settings) {
   // Whatever a command throws is reported like any other failure.
   try {
     return DispatchUnguarded(root, args, version_string, read_settings);

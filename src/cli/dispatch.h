@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ inline constexpr int kFailureStatus = 255;
 /// standard error as "Error: <message>", and an exception as ReportException
 /// reports it. Returns the exit status.
 int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
-             void (*read_settings)());
+             const std::function<void()>& read_settings);
 
 /// Reports an exception that no code expected: "Error: out of memory" for a
 /// failed allocation, "Error: unexpected failure" for anything else, never

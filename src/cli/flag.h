@@ -1,7 +1,7 @@
 #pragma once
 
-// A command-line flag as the command table declares it. The value lands in one
-// of the process-wide variables of cmd/flags.h.
+// A command-line flag as the command table declares it. The value lands in a
+// member of the options of the command being run.
 
 #include <string>
 #include <string_view>
@@ -10,8 +10,15 @@
 
 namespace loom {
 
-/// The variable a flag writes: a boolean, a text or a list of texts.
-using FlagTarget = std::variant<bool*, std::string*, std::vector<std::string>*>;
+/// A whole number that a flag writes, with the values it accepts.
+struct IntTarget {
+  int* value = nullptr;  ///< where it is stored
+  int min = 0;           ///< the least value accepted
+  int max = 0;           ///< the greatest value accepted
+};
+
+/// The variable a flag writes: a boolean, a text, a list of texts or a whole number.
+using FlagTarget = std::variant<bool*, std::string*, std::vector<std::string>*, IntTarget>;
 
 /// One flag: its names, variable, default and help text.
 struct Flag {
@@ -22,10 +29,15 @@ struct Flag {
   std::string help{};           ///< help text
 };
 
+/// A flag storing into `target`; the value the target holds now is the
+/// flag's default, so that the options' own initialisers are the one place
+/// defaults are written. An integer left at 0 shows no default in help.
+Flag BoundFlag(std::string name, char shorthand, FlagTarget target, std::string help);
+
 /// True for a boolean flag, which may be given without a value.
 bool IsBoolFlag(const Flag& flag);
 
-/// The value type shown in help: "string", "strings", or empty for booleans.
+/// The value type shown in help: "string", "strings", "int", or empty for booleans.
 std::string_view FlagTypeName(const Flag& flag);
 
 /// The flag as error messages name it: "-R, --recursive", or "--name".

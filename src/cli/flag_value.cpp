@@ -1,6 +1,7 @@
 #include "cli/flag_value.h"
 
 #include <array>
+#include <charconv>
 
 #include "util/quote.h"
 
@@ -73,6 +74,10 @@ void ResetFlag(const Flag& flag) {
     **s = flag.default_value;
   } else if (auto* list = std::get_if<std::vector<std::string>*>(&flag.target)) {
     (*list)->clear();
+  } else if (auto* number = std::get_if<IntTarget>(&flag.target)) {
+    int value = 0;
+    std::from_chars(flag.default_value.data(), flag.default_value.data() + flag.default_value.size(), value);
+    *number->value = value;
   }
 }
 
@@ -91,6 +96,15 @@ Expected<void> SetFlagValue(const Flag& flag, std::string_view value) {
     auto items = ParseCsvRecord(value);
     if (!items) return invalid(items.error());
     for (auto& item : *items) (*list)->push_back(std::move(item));
+  } else if (auto* number = std::get_if<IntTarget>(&flag.target)) {
+    int parsed = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error != std::errc() || end != value.data() + value.size() || parsed < number->min ||
+        parsed > number->max) {
+      return invalid(Error("must be a whole number from " + std::to_string(number->min) + " to " +
+                           std::to_string(number->max)));
+    }
+    *number->value = parsed;
   }
   return Ok();
 }

@@ -49,6 +49,7 @@ std::string FlagDefaultSuffix(const Flag& flag) {
   if (flag.default_value.empty()) return "";
   if (std::holds_alternative<std::string*>(flag.target))
     return " (default " + QuoteText(flag.default_value) + ")";
+  if (std::holds_alternative<IntTarget>(flag.target)) return " (default " + flag.default_value + ")";
   return " (default [" + flag.default_value + "])";
 }
 

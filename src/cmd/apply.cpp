@@ -1,15 +1,13 @@
-#include "cmd/apply.h"
-
 #include <string>
 #include <vector>
 
 #include "batch/compare_files.h"
-#include "batch/status_lines.h"
-#include "batch/validate_files.h"
+#include "batch/jobs.h"
+#include "batch/validation_pass.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
-#include "cmd/flags.h"
 #include "cmd/invocation_details.h"
+#include "report/status_lines.h"
 #include "selection/file_selection.h"
 
 namespace loom {
@@ -24,18 +22,23 @@ Error ApplyError(const std::string& path, const std::string& reason, int code = 
 
 }  // namespace
 
-Expected<void> RunApply(CommandRun& run) { return ApplySelectedFiles(run, &OpenConfigService); }
+Expected<void> RunApply(CommandRun& run, const RunContext& context, const ApplyOptions& options) {
+  return ApplySelectedFiles(run, context, options, &OpenConfigService);
+}
 
-Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service) {
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
+Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, const ApplyOptions& options,
+                                  const ConfigServiceOpener& open_service) {
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
 
   // First phase: nothing is sent unless every file is valid.
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, kApplyVersion, &validated));
+  TRY_ASSIGN(bool all_valid,
+             ValidateSelectedFiles(run.Out(), paths, kApplyVersion, PassThreads(options.jobs), validated));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
-  if (flags::dryRun) {
+  if (options.dryRun) {
     auto report_only = [](const std::string&, const std::string&, const StoredComparison&) { return Ok(); };
-    TRY(CompareValidatedFiles(run, paths, validated, open_service, report_only));
+    TRY(CompareValidatedFiles(run, paths, validated, InvocationConnector(context, open_service),
+                              report_only));
     return Ok();
   }
 
@@ -44,7 +47,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const ConfigServiceOpener& op
   std::ostream& out = run.Out();
   out << status::kApplying;
   run.Flush();
-  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(Details details, InvocationDetails(context));
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];

@@ -79,9 +79,9 @@ Expected<void> WriteItems(ConfigService& service, const std::string& kind, const
 
 }  // namespace
 
-Expected<void> RunBackup(CommandRun& run) {
+Expected<void> RunBackup(CommandRun& run, const RunContext& context) {
   const std::time_t started = std::time(nullptr);
-  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(Details details, InvocationDetails(context));
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   std::string directory = "loom-" + TimeStamp(started);
   std::string kind;

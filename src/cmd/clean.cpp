@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "batch/status_lines.h"
-#include "batch/validate_files.h"
+#include "batch/validation_pass.h"
 #include "cli/output.h"
 #include "cmd/commands.h"
-#include "cmd/flags.h"
 #include "configuration/object/config_info.h"
 #include "configuration/object/project_kind.h"
 #include "json/document.h"
 #include "report/report_path.h"
+#include "report/status_lines.h"
 #include "selection/file_selection.h"
 #include "util/file_io.h"
 #include "util/replace_file.h"
@@ -55,26 +54,26 @@ Expected<void> Overwrite(CommandRun& run, const std::string& path, std::string_v
 
 }  // namespace
 
-Expected<void> RunClean(CommandRun& run) {
+Expected<void> RunClean(CommandRun& run, const CleanOptions& options) {
   // A check promises to leave every file as it is.
-  if (flags::cleanCheck && flags::overWrite)
+  if (options.cleanCheck && options.overWrite)
     return Unexpected("--check and --overwrite cannot be used together");
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
   // In a pipeline the list of files or the patch is the whole output, as
   // with gofmt -l and -d; the status lines would only repeat it.
-  const bool pipeline = flags::cleanCheck || flags::cleanDiff;
+  const bool pipeline = options.cleanCheck || options.cleanDiff;
   std::ostream discarded(nullptr);
   std::ostream& out = pipeline ? discarded : run.Out();
   out << status::kCleaning;
-  const DiffStyle diff_style{.colour = flags::cleanDiff && console::UseColour(1)};
+  const DiffStyle diff_style{.colour = options.cleanDiff && console::UseColour(1)};
   const std::string working_dir = WorkingDirectory();
   size_t modified = 0;
   for (const std::string& path : paths) {
     // A pipe named on the command line can be cleaned for display; it cannot
     // be backed up and rewritten, and one found in a directory is refused
     // before anything waits for a writer that nobody started.
-    auto bytes =
-        ReadWholeFile(path, flags::overWrite || !flags::dir.empty() ? kDocumentFile : kDocumentOrPipe);
+    auto bytes = ReadWholeFile(
+        path, options.overWrite || !options.selection.dir.empty() ? kDocumentFile : kDocumentOrPipe);
     if (!bytes) return Unexpected(BatchFileError("read", path, bytes.error().message));
     auto info = GetInfo(*bytes);
     if (!info) return Unexpected(FileInfoError(path, info.error().message));
@@ -82,7 +81,7 @@ Expected<void> RunClean(CommandRun& run) {
       out << status::Line(status::kSkipProject, path);
       continue;
     }
-    auto cleaned = Clean(*bytes, flags::configVersion, flags::prettyPrint);
+    auto cleaned = Clean(*bytes, options.configVersion, options.prettyPrint);
     if (!cleaned) return Unexpected(BatchFileError("clean", path, cleaned.error().message));
     if (!cleaned->modified) {
       out << status::Line(status::kNoChange, path);
@@ -90,7 +89,7 @@ Expected<void> RunClean(CommandRun& run) {
     }
     ++modified;
     out << status::Line(status::kModified, path);
-    if (flags::cleanDiff) {
+    if (options.cleanDiff) {
       // Labelled as git labels them, with the path from the working
       // directory, so that `patch -p1` or `git apply` run there applies the
       // cleaning. A file outside it is named through "..", which both refuse
@@ -101,10 +100,10 @@ Expected<void> RunClean(CommandRun& run) {
       const std::string name = PathFromDir(path, working_dir);
       run.Stdout() << UnifiedDiff(*bytes, cleaned->output, PatchLabel("a/", name), PatchLabel("b/", name),
                                   diff_style);
-    } else if (flags::cleanCheck) {
+    } else if (options.cleanCheck) {
       run.Stdout() << VisibleText(path) << '\n';
     }
-    if (flags::overWrite) {
+    if (options.overWrite) {
       TRY(Overwrite(run, path, *bytes, cleaned->output));
     } else if (!pipeline) {
       out << cleaned->output << "\n\n";
@@ -112,7 +111,7 @@ Expected<void> RunClean(CommandRun& run) {
   }
   // Like a failed test, a file to clean is a result rather than an error:
   // the status says so without an error line.
-  if (flags::cleanCheck && modified > 0) run.SetExitStatus(1);
+  if (options.cleanCheck && modified > 0) run.SetExitStatus(1);
   return Ok();
 }
 

@@ -3,20 +3,31 @@
 #include "cli/completion.h"
 #include "cli/help_command.h"
 #include "cmd/commands.h"
-#include "cmd/flags.h"
+#include "cmd/init_config.h"
 
 namespace loom {
 namespace {
 
-// Flags shared by several commands (and so by one variable).
-Flag FileFlag() { return {"file", 'f', &flags::files, "", "config-file.json file location"}; }
-Flag DirFlag() { return {"dir", 'd', &flags::dir, "", "directory location for config files"}; }
-Flag RecursiveFlag() {
-  return {"recursive", 'R', &flags::recursive, "false", "process sub directories (when using -d)"};
+// Flags that several commands declare alike, each into its own options.
+std::vector<Flag> SelectionFlags(FileSelection& selection) {
+  return {BoundFlag("file", 'f', &selection.files, "config-file.json file location"),
+          BoundFlag("dir", 'd', &selection.dir, "directory location for config files"),
+          BoundFlag("recursive", 'R', &selection.recursive, "process sub directories (when using -d)")};
 }
-Flag ConfigVersionFlag() { return {"version", 'v', &flags::configVersion, "v1", "specify a config version"}; }
-Flag PrettyFlag() {
-  return {"pretty", 'p', &flags::prettyPrint, "true", "enables json pretty printing of output"};
+Flag ConfigVersionFlag(std::string& target) {
+  return BoundFlag("version", 'v', &target, "specify a config version");
+}
+Flag PrettyFlag(bool& target) {
+  return BoundFlag("pretty", 'p', &target, "enables json pretty printing of output");
+}
+Flag JobsFlag(int& target, const char* help) {
+  return BoundFlag("jobs", 0, IntTarget{&target, 1, kMaxJobs}, help);
+}
+
+// The flags of `first`, then those of `rest`.
+std::vector<Flag> Joined(std::vector<Flag> first, std::initializer_list<Flag> rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
 }
 
 constexpr const char* kCleanLong =
@@ -33,124 +44,131 @@ constexpr const char* kDiffLong =
     "declares secure are never printed: they show as (secret: unchanged) or (secret: changed).\n"
     "Exits with status 0 when nothing differs, 1 when something differs, and 255 on an error.";
 
-std::vector<Command> LoomCommands() {
+std::vector<Command> LoomCommands(Invocation& invocation) {
+  const RunContext& context = invocation.context;
   return {
       {.name = "apply",
        .use = "apply -f <file>",
        .short_text = "Apply a configuration file",
        .long_text = "Apply a file or directory of configuration files to your project.",
        .flags =
-           {FileFlag(),
-            DirFlag(),
-            RecursiveFlag(),
-            {"dry-run", 0, &flags::dryRun, "false",
-             "validate, then report what would be created, updated or left unchanged, applying nothing"}},
-       .run = RunApply},
+           Joined(SelectionFlags(invocation.apply.selection),
+                  {BoundFlag("dry-run", 0, &invocation.apply.dryRun,
+                             "validate, then report what would be created, updated or left unchanged, "
+                             "applying nothing"),
+                   JobsFlag(invocation.apply.jobs,
+                            "number of files read and validated at once (default: the number of cores)")}),
+       .run = [&](CommandRun& run) { return RunApply(run, context, invocation.apply); }},
       {.name = "backup",
        .use = "backup <kind>",
        .short_text = "Backup current project configurations",
        .long_text = "Backup all your stored payloom configuration files",
-       .run = RunBackup},
+       .run = [&](CommandRun& run) { return RunBackup(run, context); }},
       {.name = "clean",
        .use = "clean",
        .short_text = "Removes unknown fields and adds required ones as per the version specified",
        .long_text = kCleanLong,
-       .flags = {FileFlag(),
-                 DirFlag(),
-                 RecursiveFlag(),
-                 ConfigVersionFlag(),
-                 PrettyFlag(),
-                 {"overwrite", 'o', &flags::overWrite, "false",
-                  "overwrites the config and backs up the original"},
-                 {"check", 0, &flags::cleanCheck, "false",
-                  "lists the configs that are not clean and exits 1 when any, writing nothing"},
-                 {"diff", 0, &flags::cleanDiff, "false",
-                  "prints what cleaning would change as a unified diff, writing nothing"}},
-       .run = RunClean},
+       .flags = Joined(
+           SelectionFlags(invocation.clean.selection),
+           {ConfigVersionFlag(invocation.clean.configVersion), PrettyFlag(invocation.clean.prettyPrint),
+            BoundFlag("overwrite", 'o', &invocation.clean.overWrite,
+                      "overwrites the config and backs up the original"),
+            BoundFlag("check", 0, &invocation.clean.cleanCheck,
+                      "lists the configs that are not clean and exits 1 when any, writing nothing"),
+            BoundFlag("diff", 0, &invocation.clean.cleanDiff,
+                      "prints what cleaning would change as a unified diff, writing nothing")}),
+       .run = [&](CommandRun& run) { return RunClean(run, invocation.clean); }},
       {.name = "delete",
        .use = "delete <kind> <id>",
        .short_text = "Delete a specific configuration",
        .long_text = "Delete a configuration based on its configuration kind and ID",
-       .run = RunDelete},
+       .run = [&](CommandRun& run) { return RunDelete(run, context); }},
       {.name = "diff",
        .use = "diff -f <file>",
        .short_text = "Show how configuration files differ from the project",
        .long_text = kDiffLong,
-       .flags = {FileFlag(), DirFlag(), RecursiveFlag()},
-       .run = RunDiff},
+       .flags =
+           Joined(SelectionFlags(invocation.diff.selection),
+                  {JobsFlag(invocation.diff.jobs,
+                            "number of files read and validated at once (default: the number of cores)")}),
+       .run = [&](CommandRun& run) { return RunDiff(run, context, invocation.diff); }},
       {.name = "disable",
        .use = "disable <kind> <id>",
        .short_text = "Disables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as disabled",
-       .run = RunDisable},
+       .run = [&](CommandRun& run) { return RunDisableConfig(run, context, true); }},
       {.name = "enable",
        .use = "enable <kind> <id>",
        .short_text = "Enables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as enabled",
-       .run = RunEnable},
+       .run = [&](CommandRun& run) { return RunDisableConfig(run, context, false); }},
       {.name = "generate",
        .use = "generate",
        .short_text = "Generates a basic configuration template",
        .long_text =
            "Generates a basic configuration from a list of pre-made templates. These will need to be "
            "edited before applying them.",
-       .flags = {ConfigVersionFlag(),
-                 PrettyFlag(),
-                 {"list", 'l', &flags::listTemplates, "false", "lists the available configs to generate"},
-                 {"config", 'c', &flags::configTemplate, "", "selected config template to generate"}},
-       .run = RunGenerate},
+       .flags = {ConfigVersionFlag(invocation.generate.configVersion),
+                 PrettyFlag(invocation.generate.prettyPrint),
+                 BoundFlag("list", 'l', &invocation.generate.listTemplates,
+                           "lists the available configs to generate"),
+                 BoundFlag("config", 'c', &invocation.generate.configTemplate,
+                           "selected config template to generate")},
+       .run = [&](CommandRun& run) { return RunGenerate(run, invocation.generate); }},
       {.name = "get",
        .use = "get <kind> <id>",
        .short_text = "Get a configuration",
        .long_text = "Retrieve a specific payloom configuration JSON file",
-       .run = RunGet},
+       .run = [&](CommandRun& run) { return RunGet(run, context); }},
       {.name = "health",
        .use = "health",
        .short_text = "Check your project and access token details are correct",
        .long_text = "Connect to the PayLoom API, and verify your credentials",
-       .run = RunHealth},
+       .run = [&](CommandRun& run) { return RunHealth(run, context); }},
       {.name = "list",
        .use = "list <kind>",
        .short_text = "List stored configurations",
        .long_text = "List all your stored payloom configuration files",
-       .run = RunList},
+       .run = [&](CommandRun& run) { return RunList(run, context); }},
       {.name = "match",
        .use = "match chargeId <kind>",
        .short_text = "match stored configurations against a charge",
        .long_text = "Match all your stored payloom configuration files against a charge",
-       .run = RunMatch},
+       .run = [&](CommandRun& run) { return RunMatch(run, context); }},
       {.name = "self-update",
        .use = "self-update",
        .short_text = "update the loom tool",
        .long_text = "update the loom binary to the latest version",
-       .flags = {{"version", 'v', &flags::remoteVersion, "", "version of loom to install"}},
-       .run = RunSelfUpdate,
+       .flags = {BoundFlag("version", 'v', &invocation.self_update.remoteVersion,
+                           "version of loom to install")},
+       .run = [&](CommandRun& run) { return RunSelfUpdate(run, invocation.self_update); },
        .silence_usage = false},
       {.name = "validate",
        .use = "validate",
        .short_text = "Returns a list of value or structural errors with configs",
        .long_text = "Checks config for invalid values and structures, including serialized nested values and "
                     "returns the errors",
-       .flags = {FileFlag(),
-                 DirFlag(),
-                 RecursiveFlag(),
-                 ConfigVersionFlag(),
-                 {"output", 0, &flags::outputFormat, "text",
-                  "report format: text, or json, junit, github or sarif on standard output"},
-                 {"fail-invalid", 0, &flags::failInvalid, "false", "fails when any config is invalid"},
-                 {"jobs", 0, &flags::jobs, "",
-                  "number of files read and validated at once (default: the number of cores)"}},
-       .run = RunValidate},
+       .flags =
+           Joined(SelectionFlags(invocation.validate.selection),
+                  {ConfigVersionFlag(invocation.validate.configVersion),
+                   BoundFlag("output", 0, &invocation.validate.outputFormat,
+                             "report format: text, or json, junit, github or sarif on standard output"),
+                   BoundFlag("fail-invalid", 0, &invocation.validate.failInvalid,
+                             "fails when any config is invalid"),
+                   JobsFlag(invocation.validate.jobs,
+                            "number of files read and validated at once (default: the number of cores)")}),
+       .run = [&](CommandRun& run) { return RunValidate(run, invocation.validate); }},
       {.name = "verify",
        .use = "verify <kind> <id>",
        .short_text = "Verify a configuration",
-       .run = RunVerify},
+       .run = [&](CommandRun& run) { return RunVerify(run, context); }},
       {.name = "version",
        .use = "version",
        .short_text = "Display the current version of this tool",
-       .flags = {{"show-date", 'd', &flags::versionShowDate, "false", "show the build date"},
-                 {"show-commit", 'c', &flags::versionShowCommit, "false", "show the commit hash"}},
-       .run = RunVersion},
+       .flags = {BoundFlag("show-date", 'd', &invocation.version.versionShowDate, "show the build date"),
+                 BoundFlag("show-commit", 'c', &invocation.version.versionShowCommit,
+                           "show the commit hash")},
+       .run = [&](CommandRun& run) { return RunVersion(run, invocation.version); }},
   };
 }
 
@@ -213,7 +231,8 @@ Command CompletionCommand() {
       }};
 }
 
-Command BuildRoot() {
+Command BuildRoot(Invocation& invocation) {
+  GlobalOptions& global = invocation.context.global;
   Command root{
       .name = "loom",
       .use = "loom",
@@ -221,14 +240,14 @@ Command BuildRoot() {
       .long_text = "loom allows communication with the PayLoom API via CLI",
       .silence_usage = false,
       .global_flags = {
-          {"config-file", 0, &flags::cfgFile, "", "configuration file (default is $HOME/.loom.yaml)"},
-          {"project-id", 0, &flags::ArgProjectID, "", "project ID"},
-          {"access-token", 0, &flags::ArgAccessToken, "", "Access Token"},
-          {"api-host", 0, &flags::ArgAPIHost, "", "API Host"},
-          {"request-timeout", 0, &flags::ArgRequestTimeout, "",
-           "deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none (default 30s)"},
+          BoundFlag("config-file", 0, &global.cfgFile, "configuration file (default is $HOME/.loom.yaml)"),
+          BoundFlag("project-id", 0, &global.ArgProjectID, "project ID"),
+          BoundFlag("access-token", 0, &global.ArgAccessToken, "Access Token"),
+          BoundFlag("api-host", 0, &global.ArgAPIHost, "API Host"),
+          BoundFlag("request-timeout", 0, &global.ArgRequestTimeout,
+                    "deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none (default 30s)"),
       }};
-  root.subcommands = LoomCommands();
+  root.subcommands = LoomCommands(invocation);
   root.subcommands.push_back(HelpCommand());
   root.subcommands.push_back(CompletionCommand());
   return root;
@@ -236,12 +255,21 @@ Command BuildRoot() {
 
 }  // namespace
 
-const Command& RootCommand() {
+std::unique_ptr<Command> LoomCommandTree(Invocation& invocation) {
   // Linked where it lives, since the parent links point into it.
-  static Command root = BuildRoot();
-  static const bool linked = (LinkCommandTree(root), true);
-  (void)linked;
+  auto root = std::make_unique<Command>(BuildRoot(invocation));
+  LinkCommandTree(*root);
   return root;
+}
+
+std::function<void()> SettingsReader(Invocation& invocation) {
+  return [&invocation] { invocation.context.settings = initConfig(invocation.context.global.cfgFile); };
+}
+
+const Command& RootCommand() {
+  static Invocation unused;
+  static const std::unique_ptr<Command> root = LoomCommandTree(unused);
+  return *root;
 }
 
 }  // namespace loom

@@ -1,59 +1,91 @@
 #pragma once
 
 // The run operations of loom's sixteen commands, one per file of this folder.
-// The command tree in command_table.cpp binds each to its command.
+// The command tree in command_table.cpp binds each to its command and to the
+// options its flags are parsed into.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/command_run.h"
+#include "client/config_service.h"
+#include "cmd/options.h"
 #include "util/expected.h"
 
 namespace loom {
 
-/// The run operation of `loom apply`.
-Expected<void> RunApply(CommandRun& run);
+/// `loom apply`.
+Expected<void> RunApply(CommandRun& run, const RunContext& context, const ApplyOptions& options);
 
-/// The run operation of `loom backup`.
-Expected<void> RunBackup(CommandRun& run);
+/// `loom apply` with the service opened by `open_service` instead of the API:
+/// validates every selected file, then sends the valid ones one by one.
+Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, const ApplyOptions& options,
+                                  const ConfigServiceOpener& open_service);
 
-/// The run operation of `loom clean`.
-Expected<void> RunClean(CommandRun& run);
+/// `loom backup`.
+Expected<void> RunBackup(CommandRun& run, const RunContext& context);
 
-/// The run operation of `loom delete`.
-Expected<void> RunDelete(CommandRun& run);
+/// `loom clean`.
+Expected<void> RunClean(CommandRun& run, const CleanOptions& options);
 
-/// The run operation of `loom diff`.
-Expected<void> RunDiff(CommandRun& run);
+/// `loom delete`.
+Expected<void> RunDelete(CommandRun& run, const RunContext& context);
 
-/// The run operation of `loom disable`.
-Expected<void> RunDisable(CommandRun& run);
+/// The exit status of `loom diff` when a document differs from the project.
+inline constexpr int kDiffersStatus = 1;
 
-/// The run operation of `loom enable`.
-Expected<void> RunEnable(CommandRun& run);
+/// `loom diff`.
+Expected<void> RunDiff(CommandRun& run, const RunContext& context, const DiffOptions& options);
 
-/// The run operation of `loom generate`.
-Expected<void> RunGenerate(CommandRun& run);
+/// `loom diff` with the service opened by `open_service` instead of the API:
+/// validates every selected file, then prints on standard output a unified
+/// diff from each stored configuration to its document. When anything
+/// differs, the run's exit status becomes kDiffersStatus.
+Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, const DiffOptions& options,
+                                 const ConfigServiceOpener& open_service);
 
-/// The run operation of `loom get`.
-Expected<void> RunGet(CommandRun& run);
+/// `loom disable` (`disable` true) and `loom enable` (false): fetches the
+/// stored configuration of the kind and ID given, sets the "disabled" member
+/// of its metadata and applies it back, also when it already had that value.
+/// Project configurations are refused before any call.
+Expected<void> RunDisableConfig(CommandRun& run, const RunContext& context, bool disable);
 
-/// The run operation of `loom health`.
-Expected<void> RunHealth(CommandRun& run);
+/// `loom generate`.
+Expected<void> RunGenerate(CommandRun& run, const GenerateOptions& options);
 
-/// The run operation of `loom list`.
-Expected<void> RunList(CommandRun& run);
+/// `loom get`.
+Expected<void> RunGet(CommandRun& run, const RunContext& context);
 
-/// The run operation of `loom match`.
-Expected<void> RunMatch(CommandRun& run);
+/// `loom health`.
+Expected<void> RunHealth(CommandRun& run, const RunContext& context);
 
-/// The run operation of `loom self-update`.
-Expected<void> RunSelfUpdate(CommandRun& run);
+/// `loom list`.
+Expected<void> RunList(CommandRun& run, const RunContext& context);
 
-/// The run operation of `loom validate`.
-Expected<void> RunValidate(CommandRun& run);
+/// The table of stored configurations shown by list and match: one row per
+/// item that is not a project item, numbered by the item's 1-based position
+/// in `items`, so that skipped items leave gaps in the numbering.
+std::string ListingTable(const std::vector<ConfigurationListItem>& items);
 
-/// The run operation of `loom verify`.
-Expected<void> RunVerify(CommandRun& run);
+/// `loom match`.
+Expected<void> RunMatch(CommandRun& run, const RunContext& context);
 
-/// The run operation of `loom version`.
-Expected<void> RunVersion(CommandRun& run);
+/// `loom self-update`.
+Expected<void> RunSelfUpdate(CommandRun& run, const SelfUpdateOptions& options);
+
+/// `loom validate`.
+Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options);
+
+/// `loom verify`.
+Expected<void> RunVerify(CommandRun& run, const RunContext& context);
+
+/// `loom version`.
+Expected<void> RunVersion(CommandRun& run, const VersionOptions& options);
+
+/// The lines `loom version` prints for the build version string: the version
+/// line, then the build time line (with `show_date`) and the commit line (with
+/// `show_commit`) when the version string has those parts.
+std::string VersionReport(std::string_view version_string, bool show_date, bool show_commit);
 
 }  // namespace loom

@@ -1,14 +1,13 @@
-#include "cmd/diff.h"
-
 #include <string>
 #include <vector>
 
 #include "batch/compare_files.h"
-#include "batch/validate_files.h"
+#include "batch/jobs.h"
+#include "batch/validation_pass.h"
 #include "cli/output.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
-#include "cmd/flags.h"
+#include "cmd/invocation_details.h"
 #include "selection/file_selection.h"
 #include "util/unified_diff.h"
 #include "util/visible_text.h"
@@ -23,18 +22,22 @@ constexpr const char* kNotStoredSuffix = " (not stored)";
 
 }  // namespace
 
-Expected<void> RunDiff(CommandRun& run) { return DiffSelectedFiles(run, &OpenConfigService); }
+Expected<void> RunDiff(CommandRun& run, const RunContext& context, const DiffOptions& options) {
+  return DiffSelectedFiles(run, context, options, &OpenConfigService);
+}
 
-Expected<void> DiffSelectedFiles(CommandRun& run, const ConfigServiceOpener& open_service) {
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, flags::files, flags::dir, flags::recursive));
+Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, const DiffOptions& options,
+                                 const ConfigServiceOpener& open_service) {
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run, paths, kDiffVersion, &validated));
+  TRY_ASSIGN(bool all_valid,
+             ValidateSelectedFiles(run.Out(), paths, kDiffVersion, PassThreads(options.jobs), validated));
   if (!all_valid) return Unexpected("no configs have been compared due to validation errors");
 
   const DiffStyle style{.colour = console::UseColour(1)};
   std::ostream& diffs = run.Stdout();
   TRY_ASSIGN(bool differs, CompareValidatedFiles(
-                               run, paths, validated, open_service,
+                               run, paths, validated, InvocationConnector(context, open_service),
                                [&](const std::string& path, const std::string& item,
                                    const StoredComparison& comparison) -> Expected<void> {
                                  const std::string from = comparison.stored ? item : item + kNotStoredSuffix;

@@ -1,8 +1,44 @@
+#include "configuration/rewriting/disable.h"
+
+#include "client/grpc_config_service.h"
 #include "cmd/commands.h"
-#include "cmd/disable_config.h"
+#include "cmd/invocation_details.h"
+#include "configuration/object/project_kind.h"
+#include "util/visible_text.h"
 
 namespace loom {
+namespace {
 
-Expected<void> RunDisable(CommandRun& run) { return RunDisableConfig(run, true); }
+// Stored documents are rewritten in the first specification version.
+constexpr const char* kDisableVersion = "v1";
+
+Expected<void> DisableConfig(const RunContext& context, const std::string& kind, const std::string& id,
+                             bool disable) {
+  TRY_ASSIGN(Details details, InvocationDetails(context));
+  if (IsProjectKind(kind)) return Unexpected("cannot disable/enable kind: Project configs");
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));
+  TRY_ASSIGN(std::string rewritten, Disable(disable, stored, kDisableVersion));
+  TRY_ASSIGN(ConfigurationResult result, service->ConfigurationApply(rewritten));
+  // The platform's refusal is its own text: a line feed in it must not
+  // forge a line of ours.
+  if (!result.Success) return Unexpected(VisibleText(result.Message));
+  return Ok();
+}
+
+}  // namespace
+
+Expected<void> RunDisableConfig(CommandRun& run, const RunContext& context, bool disable) {
+  if (run.args.size() < 2) {
+    run.PrintHelp();
+    return Unexpected("required arguments not supplied: kind id");
+  }
+  const std::string& kind = run.args[0];
+  const std::string& id = run.args[1];
+  TRY(DisableConfig(context, kind, id, disable));
+  run.Out() << "Config " << VisibleText(kind) << ' ' << VisibleText(id)
+            << (disable ? " DISABLED\n" : " ENABLED\n");
+  return Ok();
+}
 
 }  // namespace loom

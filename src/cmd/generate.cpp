@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cmd/commands.h"
-#include "cmd/flags.h"
 #include "configuration/templates/templates.h"
 
 namespace loom {
@@ -23,23 +22,23 @@ void PrintRow(std::ostream& out, std::string_view first, std::string_view second
 
 }  // namespace
 
-Expected<void> RunGenerate(CommandRun& run) {
+Expected<void> RunGenerate(CommandRun& run, const GenerateOptions& options) {
   std::ostream& out = run.Out();
-  if (flags::listTemplates) {
+  if (options.listTemplates) {
     PrintRow(out, "Template Name", "Description");
     out << std::string(41, '-') << '\n';
     for (const auto& [name, description] : Templates()) PrintRow(out, name, description);
     return Ok();
   }
-  if (Templates().find(flags::configTemplate) == Templates().end()) {
+  if (Templates().find(options.configTemplate) == Templates().end()) {
     run.PrintHelp();
-    if (!flags::configTemplate.empty()) {
-      return Unexpected("'" + flags::configTemplate + "' is not a valid config\n");
+    if (!options.configTemplate.empty()) {
+      return Unexpected("'" + options.configTemplate + "' is not a valid config\n");
     }
     return Unexpected("you must specify a config to generate");
   }
   TRY_ASSIGN(std::string document,
-             Generate(flags::configTemplate, flags::configVersion, flags::prettyPrint, run.Stdout()));
+             Generate(options.configTemplate, options.configVersion, options.prettyPrint, run.Stdout()));
   out << document << '\n';
   return Ok();
 }

@@ -12,8 +12,8 @@ constexpr const char* kTestKind = "healthtestfakekind";
 
 }  // namespace
 
-Expected<void> RunHealth(CommandRun& run) {
-  TRY_ASSIGN(Details details, InvocationDetails());
+Expected<void> RunHealth(CommandRun& run, const RunContext& context) {
+  TRY_ASSIGN(Details details, InvocationDetails(context));
   if (details.ProjectID.empty()) {
     run.PrintHelp();
     return Unexpected("no project ID available");

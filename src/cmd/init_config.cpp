@@ -7,17 +7,10 @@
 #include <system_error>
 #include <utility>
 
-#include "cmd/flags.h"
 #include "settings/settings_loader.h"
-#include "settings/settings_store.h"
 
 namespace loom {
 namespace {
-
-SettingsStore& ProcessSettings() {
-  static SettingsStore store;
-  return store;
-}
 
 std::optional<std::string> ProcessEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -27,9 +20,9 @@ std::optional<std::string> ProcessEnv(const std::string& name) {
 
 }  // namespace
 
-void initConfig() {
+SettingsStore initConfig(const std::string& cfgFile) {
   SettingsSources sources;
-  sources.cfg_file = flags::cfgFile;
+  sources.cfg_file = cfgFile;
   std::error_code ec;
   std::filesystem::path cwd = std::filesystem::current_path(ec);
   if (!ec) sources.cwd = cwd.string();
@@ -42,9 +35,7 @@ void initConfig() {
     std::string line = load.message + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
-  ProcessSettings() = SettingsStore(std::move(load.values), load.use_env, ProcessEnv);
+  return SettingsStore(std::move(load.values), load.use_env, ProcessEnv);
 }
-
-std::string SettingsLookup(const std::string& key) { return ProcessSettings().Lookup(key); }
 
 }  // namespace loom

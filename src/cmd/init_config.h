@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "settings/settings_store.h"
+
 namespace loom {
 
-/// Finds and reads the settings file (the one named by --config-file, or
-/// ".loom.<ext>" in the working or home directory) into the process-wide
-/// settings, printing "Using config file:" or "Error using config file:" on
-/// standard output. Never fails: without a file the settings stay empty.
-void initConfig();
-
-/// The value of a settings key ("accessToken", "projectID", "apiHost",
-/// "requestTimeout"), matched without regard to case: a non-empty environment
-/// variable (only when no --config-file was given), else the settings file,
-/// else "".
-std::string SettingsLookup(const std::string& key);
+/// Finds and reads the settings file (the one named by --config-file,
+/// `cfgFile`, or ".loom.<ext>" in the working or home directory), printing
+/// "Using config file:" or "Error using config file:" on standard output, and
+/// returns the settings of this invocation: keys such as "accessToken",
+/// "projectID", "apiHost" and "requestTimeout", matched without regard to
+/// case, found in a non-empty environment variable (only when no
+/// --config-file was given), else in the file. Never fails: without a file
+/// the settings are empty.
+SettingsStore initConfig(const std::string& cfgFile);
 
 }  // namespace loom

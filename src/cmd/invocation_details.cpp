@@ -1,13 +1,19 @@
 #include "cmd/invocation_details.h"
 
-#include "cmd/flags.h"
-#include "cmd/init_config.h"
-
 namespace loom {
 
-Expected<Details> InvocationDetails() {
-  return NewDetails(&SettingsLookup, DetailsFlags{flags::ArgProjectID, flags::ArgAccessToken,
-                                                  flags::ArgAPIHost, flags::ArgRequestTimeout});
+Expected<Details> InvocationDetails(const RunContext& context) {
+  const GlobalOptions& global = context.global;
+  return NewDetails(
+      [&context](const std::string& key) { return context.settings.Lookup(key); },
+      DetailsFlags{global.ArgProjectID, global.ArgAccessToken, global.ArgAPIHost, global.ArgRequestTimeout});
+}
+
+ServiceConnector InvocationConnector(const RunContext& context, const ConfigServiceOpener& open_service) {
+  return [&context, open_service]() -> Expected<std::unique_ptr<ConfigService>> {
+    TRY_ASSIGN(Details details, InvocationDetails(context));
+    return open_service(details);
+  };
 }
 
 }  // namespace loom

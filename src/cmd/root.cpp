@@ -7,7 +7,6 @@
 #include "cli/dispatch.h"
 #include "cli/output.h"
 #include "cmd/command_table.h"
-#include "cmd/init_config.h"
 
 namespace loom {
 
@@ -18,7 +17,10 @@ int Execute(std::string_view version_string, int argc, char** argv) {
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    status = Dispatch(RootCommand(), args, version_string, &initConfig);
+    // The flags and settings of this invocation, which its command is handed.
+    Invocation invocation;
+    std::unique_ptr<Command> root = LoomCommandTree(invocation);
+    status = Dispatch(*root, args, version_string, SettingsReader(invocation));
   } catch (...) {
     status = ReportException(std::current_exception());
   }

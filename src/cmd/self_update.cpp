@@ -1,13 +1,12 @@
 #include "update/self_update.h"
 
 #include "cmd/commands.h"
-#include "cmd/flags.h"
 
 namespace loom {
 
-Expected<void> RunSelfUpdate(CommandRun& run) {
+Expected<void> RunSelfUpdate(CommandRun& run, const SelfUpdateOptions& options) {
   run.Flush();
-  return RunSelfUpdate(run.VersionString(), flags::remoteVersion);
+  return RunSelfUpdate(run.VersionString(), options.remoteVersion);
 }
 
 }  // namespace loom

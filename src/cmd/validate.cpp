@@ -3,30 +3,29 @@
 #include <vector>
 
 #include "batch/jobs.h"
-#include "batch/validate_files.h"
+#include "batch/validation_pass.h"
 #include "cmd/commands.h"
-#include "cmd/flags.h"
 #include "report/report_format.h"
 #include "report/report_path.h"
 #include "selection/file_selection.h"
 
 namespace loom {
 
-Expected<void> RunValidate(CommandRun& run) {
+Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options) {
   // A misspelt format is refused before any file is read.
-  TRY_ASSIGN(ReportFormat format, ParseReportFormat(flags::outputFormat));
-  TRY_ASSIGN(unsigned jobs, ParseJobs(flags::jobs));
-  TRY_ASSIGN(FileStream files, SelectFileStream(run, flags::files, flags::dir, flags::recursive));
-  std::unique_ptr<ReportWriter> report = MakeReportWriter(format, run.Stdout(), WorkingDirectory());
-  if (report) report->Start();
+  TRY_ASSIGN(ReportFormat format, ParseReportFormat(options.outputFormat));
+  TRY_ASSIGN(FileStream files, SelectFileStream(run, options.selection));
+  std::unique_ptr<ReportWriter> report =
+      MakeReportWriter(format, run.Out(), run.Stdout(), WorkingDirectory());
   // Invalid documents are reported on their FAIL lines; they do not fail the
   // command unless a pipeline asks for that with --fail-invalid. A file that
-  // cannot be validated fails it, after the report has been completed.
-  // The verdicts are printed in selection order, however many threads find them.
-  Expected<bool> all_valid = ValidateFileStream(run, files, flags::configVersion, report.get(), jobs);
-  if (report) report->Finish();
-  TRY_ASSIGN(bool valid, std::move(all_valid));
-  if (flags::failInvalid && !valid) return Unexpected("validation found invalid documents");
+  // cannot be validated fails it, after a report for another program has
+  // been completed. The verdicts come in selection order, however many
+  // threads find them.
+  TRY_ASSIGN(bool valid, ValidateFiles(files, {.version = options.configVersion,
+                                               .jobs = PassThreads(options.jobs),
+                                               .report = *report}));
+  if (options.failInvalid && !valid) return Unexpected("validation found invalid documents");
   return Ok();
 }
 

@@ -19,7 +19,7 @@ void PrintIfSet(std::ostream& out, std::string_view label, std::string_view valu
 
 }  // namespace
 
-Expected<void> RunVerify(CommandRun& run) {
+Expected<void> RunVerify(CommandRun& run, const RunContext& context) {
   std::string kind;
   std::string id;
   if (run.args.size() == 2) {
@@ -30,7 +30,7 @@ Expected<void> RunVerify(CommandRun& run) {
     return Unexpected("you must specify a kind and ID");
   }
   if (IsProjectKind(kind)) return Unexpected("cannot verify kind: Project configs");
-  TRY_ASSIGN(Details details, InvocationDetails());
+  TRY_ASSIGN(Details details, InvocationDetails(context));
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(ConnectionReport report, service->ConnectionValidate(kind, id));
 

@@ -1,10 +1,7 @@
-#include "cmd/version.h"
-
 #include <vector>
 
 #include "cli/build_time.h"
 #include "cmd/commands.h"
-#include "cmd/flags.h"
 
 namespace loom {
 namespace {
@@ -35,8 +32,8 @@ std::string VersionReport(std::string_view version_string, bool show_date, bool 
   return out;
 }
 
-Expected<void> RunVersion(CommandRun& run) {
-  run.Out() << VersionReport(run.VersionString(), flags::versionShowDate, flags::versionShowCommit);
+Expected<void> RunVersion(CommandRun& run, const VersionOptions& options) {
+  run.Out() << VersionReport(run.VersionString(), options.versionShowDate, options.versionShowCommit);
   return Ok();
 }
 

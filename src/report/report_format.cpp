@@ -4,6 +4,7 @@
 #include "report/report_json.h"
 #include "report/report_junit.h"
 #include "report/report_sarif.h"
+#include "report/report_text.h"
 #include "util/visible_text.h"
 
 namespace loom {
@@ -20,21 +21,21 @@ Expected<ReportFormat> ParseReportFormat(std::string_view name) {
   return Unexpected("unknown output format \"" + VisibleText(name) + "\": use one of " + accepted);
 }
 
-std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& out,
-                                               std::string_view working_dir) {
+std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& lines,
+                                               std::ostream& document, std::string_view working_dir) {
   switch (format) {
     case ReportFormat::kJson:
-      return std::make_unique<JsonReportWriter>(out);
+      return std::make_unique<JsonReportWriter>(document);
     case ReportFormat::kJunit:
-      return std::make_unique<JunitReportWriter>(out);
+      return std::make_unique<JunitReportWriter>(document);
     case ReportFormat::kGithub:
-      return std::make_unique<GithubReportWriter>(out, working_dir);
+      return std::make_unique<GithubReportWriter>(document, working_dir);
     case ReportFormat::kSarif:
-      return std::make_unique<SarifReportWriter>(out, working_dir);
+      return std::make_unique<SarifReportWriter>(document, working_dir);
     case ReportFormat::kText:
       break;
   }
-  return nullptr;
+  return std::make_unique<TextReportWriter>(lines);
 }
 
 }  // namespace loom

@@ -20,9 +20,11 @@ inline constexpr std::string_view kReportFormatNames[] = {"text", "json", "junit
 /// The form named `name`, or an error listing the names accepted.
 Expected<ReportFormat> ParseReportFormat(std::string_view name);
 
-/// A writer of `format` to `out`, null for kText; `working_dir` makes the
-/// file paths of GitHub annotations and SARIF relative.
-std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& out,
-                                               std::string_view working_dir);
+/// A writer of `format`: the status lines of kText to `lines` (the command's
+/// output), any other form to `document` (standard output, where it stands
+/// alone). `working_dir` makes the file paths of GitHub annotations and SARIF
+/// relative.
+std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& lines,
+                                               std::ostream& document, std::string_view working_dir);
 
 }  // namespace loom

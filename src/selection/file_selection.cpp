@@ -41,8 +41,8 @@ Expected<std::string> DirectoryToScan(CommandRun& run, const std::vector<std::st
 
 }  // namespace
 
-Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> files, const std::string& dir,
-                                      bool recursive) {
+Expected<FileStream> SelectFileStream(CommandRun& run, const FileSelection& selection) {
+  const auto& [files, dir, recursive] = selection;
   if (!dir.empty()) {
     TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
     TRY_ASSIGN(bool any, DirectoryWalk::Check(absolute, recursive));
@@ -52,14 +52,14 @@ Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> 
     run.PrintHelp();
     return Unexpected("no files or directories selected");
   }
-  return FileStream(std::move(files));
+  return FileStream(files);
 }
 
-Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
-                                               const std::string& dir, bool recursive) {
-  if (!dir.empty()) {
-    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
-    TRY(processDir(absolute, recursive, files));
+Expected<std::vector<std::string>> SelectFiles(CommandRun& run, const FileSelection& selection) {
+  std::vector<std::string> files = selection.files;
+  if (!selection.dir.empty()) {
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, selection.dir));
+    TRY(processDir(absolute, selection.recursive, files));
   }
   if (files.empty()) {
     run.PrintHelp();

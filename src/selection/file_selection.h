@@ -12,17 +12,22 @@
 
 namespace loom {
 
-/// The paths to process, in order: `files` as given, or the ".json" files of
-/// `dir` (searched `recursive`ly). Prints the command's help before the two
-/// selection errors.
-Expected<std::vector<std::string>> SelectFiles(CommandRun& run, std::vector<std::string> files,
-                                               const std::string& dir, bool recursive);
+/// What a batch command's -f, -d and -R flags select.
+struct FileSelection {
+  std::vector<std::string> files{};  ///< -f/--file: files named one by one
+  std::string dir{};                 ///< -d/--dir: a directory to scan instead
+  bool recursive = false;            ///< -R/--recursive: scan its subdirectories too
+};
+
+/// The paths to process, in order: the files as given, or the ".json" files
+/// of the directory (searched recursively when asked). Prints the command's
+/// help before the two selection errors.
+Expected<std::vector<std::string>> SelectFiles(CommandRun& run, const FileSelection& selection);
 
 /// The same selection as SelectFiles, with the same errors printed and
 /// returned before any file is read, given one file at a time: a directory
 /// is read once to find its errors and again as the files are taken.
-Expected<FileStream> SelectFileStream(CommandRun& run, std::vector<std::string> files, const std::string& dir,
-                                      bool recursive);
+Expected<FileStream> SelectFileStream(CommandRun& run, const FileSelection& selection);
 
 /// Appends the ".json" files of `dir` (and of its subdirectories when
 /// `recursive`) to `files`, depth first in byte order of the entry names.

@@ -62,7 +62,7 @@ TEST_F(BashCompletionTest, OffersCommandsFlagsAndFileNames) {
       {"loom v", "validate verify version "},
       {"loom di", "diff disable "},
       {"loom diff -",
-       "--access-token --api-host --config-file --dir --file --help --project-id --recursive "
+       "--access-token --api-host --config-file --dir --file --help --jobs --project-id --recursive "
        "--request-timeout -R -d -f -h "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",

@@ -17,6 +17,7 @@ struct Values {
   std::string version = "v1";
   std::string config_file{};
   bool verbose = false;
+  int jobs = 0;
 
   bool operator==(const Values&) const = default;
 };
@@ -39,6 +40,7 @@ class FlagParserTest : public ::testing::Test {
       {"version", 'v', &values_.version, "v1", "version"},
       {"config-file", 0, &values_.config_file, "", "settings"},
       {"verbose", 0, &values_.verbose, "false", "chatty"},
+      {"jobs", 'j', IntTarget{&values_.jobs, 1, 64}, "", "threads"},
   };
 };
 
@@ -90,10 +92,13 @@ TEST_F(FlagParserTest, ReadsEverySyntaxForm) {
          v.files = {"a", "", "b", ""};
        })},
       {{"-f", ""}, {}, {}},
+      {{"--jobs", "4"}, {}, with([](Values& v) { v.jobs = 4; })},
+      {{"--jobs=64"}, {}, with([](Values& v) { v.jobs = 64; })},
+      {{"-j1"}, {}, with([](Values& v) { v.jobs = 1; })},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    values_ = Values{.files = {"stale"}, .dir = "stale", .recursive = true, .pretty = false};
+    values_ = Values{.files = {"stale"}, .dir = "stale", .recursive = true, .pretty = false, .jobs = 9};
     auto positional = Parse(c.args);
     ASSERT_TRUE(positional) << positional.error().message;
     EXPECT_EQ(*positional, c.positional);
@@ -137,6 +142,16 @@ TEST_F(FlagParserTest, ReportsErrors) {
        "invalid argument \"\\\"a\\\"b\" for \"-f, --file\" flag: parse error on line 1, column 4: extraneous "
        "or "
        "missing \" in quoted-field"},
+      {{"--jobs"}, "flag needs an argument: --jobs"},
+      {{"--jobs", "0"},
+       "invalid argument \"0\" for \"-j, --jobs\" flag: must be a whole number from 1 to 64"},
+      {{"--jobs=65"}, "invalid argument \"65\" for \"-j, --jobs\" flag: must be a whole number from 1 to 64"},
+      {{"-j", "-3"}, "invalid argument \"-3\" for \"-j, --jobs\" flag: must be a whole number from 1 to 64"},
+      {{"-j", "2x"}, "invalid argument \"2x\" for \"-j, --jobs\" flag: must be a whole number from 1 to 64"},
+      {{"-j", " 2"}, "invalid argument \" 2\" for \"-j, --jobs\" flag: must be a whole number from 1 to 64"},
+      {{"-j", "99999999999999999999"},
+       "invalid argument \"99999999999999999999\" for \"-j, --jobs\" flag: must be a whole number from 1 to "
+       "64"},
       // The first error wins, even after valid flags.
       {{"-R", "a", "--bogus", "--nope"}, "unknown flag: --bogus"},
   };
@@ -158,6 +173,7 @@ TEST_F(FlagParserTest, TellsWhichFlagsTakeTheNextArgument) {
   EXPECT_FALSE(FlagTakesNextArg(set, "-R"));
   EXPECT_FALSE(FlagTakesNextArg(set, "--recursive"));
   EXPECT_FALSE(FlagTakesNextArg(set, "--bogus"));
+  EXPECT_TRUE(FlagTakesNextArg(set, "--jobs"));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "cmd/apply.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/commands.h"
 #include "support/batch_command_test.h"
 
 namespace loom {
@@ -36,8 +35,10 @@ class ApplyTest : public BatchCommandTest {
  protected:
   // Runs apply over `files` against the fake.
   BatchOutcome Apply(std::vector<std::string> files) {
-    return Run("apply", &ApplySelectedFiles, std::move(files));
+    return Run("apply", &ApplySelectedFiles, options_, std::move(files));
   }
+
+  ApplyOptions options_;
 };
 
 TEST_F(ApplyTest, OneInvalidFileStopsTheRunBeforeTheServiceIsOpened) {
@@ -62,9 +63,9 @@ TEST_F(ApplyTest, SendsEachFileAsItsBytesInSelectionOrder) {
   const std::string b = Write("b.json", Policy("bravo"));
   const std::string a = Write("a.json", Policy("alpha"));
   const std::string c = Write("c.json", Policy("charlie"));
-  flags::ArgProjectID = "proj-7";
-  flags::ArgAccessToken = "tok-7";
-  flags::ArgAPIHost = "127.0.0.1:9";
+  context_.global.ArgProjectID = "proj-7";
+  context_.global.ArgAccessToken = "tok-7";
+  context_.global.ArgAPIHost = "127.0.0.1:9";
 
   BatchOutcome outcome = Apply({c, a, b, a});
   ASSERT_TRUE(outcome.result) << outcome.result.error().message;
@@ -204,7 +205,7 @@ TEST_F(ApplyTest, ADryRunReportsEachDocumentAndSendsNothing) {
       {"PolicyChargeExpiry/changed",
        R"({"kind":"PolicyChargeExpiry","metadata":{"name":"changed"},"specVersion":"v1",)"
        R"("spec":{"timeout":60000000000,"attempts":3}})"}};
-  flags::dryRun = true;
+  options_.dryRun = true;
 
   BatchOutcome outcome = Apply({same, changed, project, added});
   ASSERT_TRUE(outcome.result) << outcome.result.error().message;

@@ -1,5 +1,3 @@
-#include "cmd/diff.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "client/call_error.h"
+#include "cmd/commands.h"
 #include "support/batch_command_test.h"
 
 namespace loom {
@@ -49,7 +48,7 @@ const std::string kAttemptsHunk =
 class DiffTest : public BatchCommandTest {
  protected:
   BatchOutcome Diff(std::vector<std::string> files) {
-    return Run("diff", &DiffSelectedFiles, std::move(files));
+    return Run("diff", &DiffSelectedFiles, DiffOptions{}, std::move(files));
   }
 };
 

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "cmd/flags.h"
 #include "support/temp_dir.h"
 
 namespace loom {
@@ -29,7 +28,7 @@ void RestoreEnv(const char* name, const std::optional<std::string>& value) {
 }
 
 // Runs initConfig in a scratch working and home directory, putting back the
-// process's directory, environment and flag afterwards.
+// process's directory and environment afterwards.
 class InitConfigTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -44,24 +43,20 @@ class InitConfigTest : public testing::Test {
   }
 
   void TearDown() override {
-    // Leaves the process-wide settings as a run that found no file.
-    std::filesystem::path empty = dir_.path() / "empty";
-    std::filesystem::create_directories(empty);
-    std::filesystem::current_path(empty);
-    setenv("HOME", empty.c_str(), 1);
-    flags::cfgFile.clear();
-    initConfig();
     std::filesystem::current_path(old_cwd_);
     RestoreEnv("HOME", old_home_);
     RestoreEnv("ACCESSTOKEN", old_token_);
   }
 
-  std::string RunInitConfig() {
+  // What initConfig printed; the settings it read are left in settings_.
+  std::string RunInitConfig(const std::string& cfg_file = "") {
     testing::internal::CaptureStdout();
-    initConfig();
+    settings_ = initConfig(cfg_file);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
   }
+
+  SettingsStore settings_;
 
   test::TempDir dir_;
   std::filesystem::path old_cwd_;
@@ -73,30 +68,28 @@ TEST_F(InitConfigTest, ReadsTheHomeFileAndLetsTheEnvironmentWin) {
   std::string path = dir_.Write("home/.loom.yaml", "accessToken: file-token\nprojectID: 12345\n").string();
   setenv("ACCESSTOKEN", "env-token", 1);
   EXPECT_EQ(RunInitConfig(), "Using config file: " + path + "\n");
-  EXPECT_EQ(SettingsLookup("accessToken"), "env-token");
-  EXPECT_EQ(SettingsLookup("PROJECTID"), "12345");
+  EXPECT_EQ(settings_.Lookup("accessToken"), "env-token");
+  EXPECT_EQ(settings_.Lookup("PROJECTID"), "12345");
 }
 
 TEST_F(InitConfigTest, ExplicitFileTurnsTheEnvironmentOff) {
   dir_.Write("work/s.json", R"({"AccessToken": "file-token"})");
   setenv("ACCESSTOKEN", "env-token", 1);
-  flags::cfgFile = "s.json";
   std::string want = "Using config file: " + (std::filesystem::current_path() / "s.json").string() + "\n";
-  EXPECT_EQ(RunInitConfig(), want);
-  EXPECT_EQ(SettingsLookup("accessToken"), "file-token");
+  EXPECT_EQ(RunInitConfig("s.json"), want);
+  EXPECT_EQ(settings_.Lookup("accessToken"), "file-token");
 }
 
 TEST_F(InitConfigTest, MissingExplicitFileIsReportedAndLeavesNoSettings) {
   dir_.Write("home/.loom.json", R"({"accessToken": "home-token"})");
-  flags::cfgFile = "/nonexistent/missing.yaml";
-  EXPECT_EQ(RunInitConfig(),
+  EXPECT_EQ(RunInitConfig("/nonexistent/missing.yaml"),
             "Error using config file: open /nonexistent/missing.yaml: no such file or directory\n");
-  EXPECT_EQ(SettingsLookup("accessToken"), "");
+  EXPECT_EQ(settings_.Lookup("accessToken"), "");
 }
 
 TEST_F(InitConfigTest, NoFileIsSilent) {
   EXPECT_EQ(RunInitConfig(), "");
-  EXPECT_EQ(SettingsLookup("accessToken"), "");
+  EXPECT_EQ(settings_.Lookup("accessToken"), "");
 }
 
 }  // namespace

@@ -2,28 +2,41 @@
 
 #include <gtest/gtest.h>
 
-#include "cmd/flags.h"
+#include <optional>
+#include <string>
 
 namespace loom {
 namespace {
 
-TEST(InvocationDetails, NewReadsTheGlobalFlags) {
-  flags::ArgProjectID = "flag-project";
-  flags::ArgAccessToken = "flag-token";
-  flags::ArgAPIHost = "127.0.0.1:1";
-  flags::ArgRequestTimeout = "250ms";
-  Expected<Details> details = InvocationDetails();
-  flags::ArgRequestTimeout = "soon";
-  Expected<Details> refused = InvocationDetails();
-  flags::ArgProjectID.clear();
-  flags::ArgAccessToken.clear();
-  flags::ArgAPIHost.clear();
-  flags::ArgRequestTimeout.clear();
+RunContext ContextWith(GlobalOptions global, SettingsMap file_values = {}) {
+  return RunContext{.global = std::move(global),
+                    .settings = SettingsStore(std::move(file_values), false, [](const std::string&) {
+                      return std::optional<std::string>();
+                    })};
+}
+
+TEST(InvocationDetails, ReadsTheGlobalFlagsBeforeTheSettings) {
+  Expected<Details> details =
+      InvocationDetails(ContextWith({.ArgProjectID = "flag-project",
+                                     .ArgAccessToken = "flag-token",
+                                     .ArgAPIHost = "127.0.0.1:1",
+                                     .ArgRequestTimeout = "250ms"},
+                                    {{"projectid", "file-project"}, {"accesstoken", "file-token"}}));
   ASSERT_TRUE(details) << details.error().message;
   EXPECT_EQ(details->ProjectID, "flag-project");
   EXPECT_EQ(details->AccessToken, "flag-token");
   EXPECT_EQ(details->APIHost, "127.0.0.1:1");
   EXPECT_EQ(details->RequestTimeout, std::chrono::milliseconds(250));
+
+  Expected<Details> from_file =
+      InvocationDetails(ContextWith({}, {{"projectid", "file-project"}, {"accesstoken", "file-token"}}));
+  ASSERT_TRUE(from_file) << from_file.error().message;
+  EXPECT_EQ(from_file->ProjectID, "file-project");
+  EXPECT_EQ(from_file->AccessToken, "file-token");
+}
+
+TEST(InvocationDetails, RefusesARequestTimeoutThatIsNoDuration) {
+  Expected<Details> refused = InvocationDetails(ContextWith({.ArgRequestTimeout = "soon"}));
   ASSERT_FALSE(refused);
   EXPECT_EQ(
       refused.error().message,

@@ -1,5 +1,3 @@
-#include "cmd/version.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "cli/build_time.h"
+#include "cmd/commands.h"
 
 namespace loom {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A fixture for the batch commands that talk to the service (apply, diff):
-// documents written into a private folder, the flag variables reset around
-// each test, and a run against a fake service with both streams captured.
+// documents written into a private folder, and a run with the options and
+// context a test sets against a fake service, both streams captured.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "cli/command_run.h"
 #include "cli/output.h"
 #include "client/config_service.h"
-#include "cmd/flags.h"
+#include "cmd/options.h"
 #include "support/fake_config_service.h"
 #include "support/temp_dir.h"
 
@@ -42,35 +42,26 @@ struct BatchOutcome {
 class BatchCommandTest : public ::testing::Test {
  protected:
   /// The run operation under test, taking the opener of the fake service.
-  using Runner = Expected<void> (*)(CommandRun&, const ConfigServiceOpener&);
-
-  void SetUp() override { ResetFlags(); }
-  void TearDown() override { ResetFlags(); }
-
-  /// Every flag a batch command reads, back to its default.
-  static void ResetFlags() {
-    flags::files.clear();
-    flags::dir.clear();
-    flags::recursive = false;
-    flags::dryRun = false;
-    flags::ArgProjectID.clear();
-    flags::ArgAccessToken.clear();
-    flags::ArgAPIHost.clear();
-  }
+  template <typename Options>
+  using Runner = Expected<void> (*)(CommandRun&, const RunContext&, const Options&,
+                                    const ConfigServiceOpener&);
 
   /// Writes a document into the private folder and returns its path.
   std::string Write(const std::string& name, const std::string& content) {
     return docs_.Write(name, content).string();
   }
 
-  /// Runs `runner` as command `name` over `files`, capturing both streams.
-  BatchOutcome Run(const std::string& name, Runner runner, std::vector<std::string> files) {
-    flags::files = std::move(files);
+  /// Runs `runner` as command `name` with `options` over `files` in the
+  /// fixture's context, capturing both streams.
+  template <typename Options>
+  BatchOutcome Run(const std::string& name, Runner<Options> runner, Options options,
+                   std::vector<std::string> files) {
+    options.selection.files = std::move(files);
     Command command{.name = name, .use = name};
     CommandRun run(command, {}, "0.0.0-test-0");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    Expected<void> result = runner(run, FakeConfigService::Opener(fake_));
+    Expected<void> result = runner(run, context_, options, FakeConfigService::Opener(fake_));
     console::Flush();
     std::string out = ::testing::internal::GetCapturedStdout();
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -78,6 +69,8 @@ class BatchCommandTest : public ::testing::Test {
   }
 
   TempDir docs_;
+  /// The global flags and settings of the runs.
+  RunContext context_;
   std::shared_ptr<FakeConfigState> fake_ = std::make_shared<FakeConfigState>();
 };
 

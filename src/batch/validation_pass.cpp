@@ -1,4 +1,4 @@
-#include "batch/validate_files.h"
+#include "batch/validation_pass.h"
 
 #include <fcntl.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "batch/file_holds.h"
-#include "batch/jobs.h"
 #include "batch/reorder_window.h"
-#include "batch/status_lines.h"
+#include "report/report_text.h"
+#include "report/status_lines.h"
 #include "batch/worker_group.h"
 #include "configuration/object/config_info.h"
 #include "configuration/object/project_kind.h"
@@ -55,10 +55,8 @@ std::optional<std::string> Known(const std::string& field) {
 // What became of one file, worked out apart from the output, so that a pool
 // can work on several files while their verdicts are printed in order.
 struct FileVerdict {
-  /// The outcome, header fields and findings for a report; the error for kError.
+  /// The outcome, header fields and findings; the error for kError.
   FileReport report;
-  /// The validation problems, for the text lines.
-  ValidationResult problems;
   /// The bytes of a validated file, when the pass keeps them for a second read.
   std::string bytes;
   /// Set when the selection itself failed: the pass ends with this error.
@@ -106,9 +104,13 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
     return verdict;
   }
   if (options.keep_bytes) verdict.bytes.assign(bytes->data(), bytes->size());
-  verdict.problems = Validate(document, options.version);
-  verdict.report.outcome = verdict.problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
-  if (options.positions) verdict.report.findings = PlaceFindings(document, verdict.problems);
+  ValidationResult problems = Validate(document, options.version);
+  verdict.report.outcome = problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
+  if (options.positions) {
+    verdict.report.findings = PlaceFindings(document, problems);
+  } else {
+    for (auto& [location, message] : problems) verdict.report.findings.push_back({location, message, {}});
+  }
   return verdict;
 }
 
@@ -129,53 +131,37 @@ FileVerdict CheckFileGuarded(const SelectedFile& file, const PassOptions& option
   }
 }
 
-// Prints the verdicts of a pass in order and keeps what the pass returns.
+// Hands the verdicts of a pass to the report in order and keeps what the pass returns.
 class VerdictPrinter {
  public:
-  VerdictPrinter(CommandRun& run, ValidatedFiles* validated, ReportWriter* report)
-      : out_(report == nullptr ? run.Out() : discarded_), validated_(validated), report_(report) {
-    out_ << status::kValidating;
-  }
+  VerdictPrinter(ReportWriter& report, ValidatedFiles* validated) : report_(report), validated_(validated) {}
 
-  // Prints one verdict; returns whether the pass goes on.
+  // Reports one verdict; returns whether the pass goes on.
   bool Print(FileVerdict& verdict) {
     if (verdict.selection_error) {
       first_error_ = std::move(*verdict.selection_error);
       return false;
     }
     FileReport& entry = verdict.report;
-    const std::string& path = entry.path;
+    report_.Add(entry);
     switch (entry.outcome) {
       case FileOutcome::kError:
-        // A report is completed whatever befalls a file, so that a pipeline
-        // sees every file's verdict; the first such error still fails the run.
-        if (report_ != nullptr) report_->Add(entry);
         if (!first_error_) first_error_ = Error(std::move(entry.error));
-        return report_ != nullptr;
+        return report_.CompletesAfterError();
       case FileOutcome::kSkipped:
-        out_ << status::Line(status::kSkipProject, path);
         if (validated_ != nullptr) {
-          validated_->project_paths.insert(path);
+          validated_->project_paths.insert(entry.path);
           validated_->checks.emplace_back();
           validated_->digested.push_back(false);
         }
         break;
-      case FileOutcome::kValid:
       case FileOutcome::kInvalid:
+        all_valid_ = false;
+        [[fallthrough]];
+      case FileOutcome::kValid:
         if (validated_ != nullptr) Keep(std::move(verdict.bytes));
-        if (!verdict.problems.empty()) all_valid_ = false;
-        if (report_ != nullptr) break;
-        if (verdict.problems.empty()) {
-          out_ << status::Line(status::kOk, path);
-          break;
-        }
-        out_ << status::Line(status::kFail, path);
-        for (const auto& [location, message] : verdict.problems) {
-          out_ << "\t\t" << VisibleText(location) << " - " << VisibleText(message) << '\n';
-        }
         break;
     }
-    if (report_ != nullptr) report_->Add(entry);
     return true;
   }
 
@@ -196,12 +182,8 @@ class VerdictPrinter {
   }
 
  private:
-  // A report for another program stands alone on standard output; the
-  // status lines would only repeat it. A stream without a buffer drops them.
-  std::ostream discarded_{nullptr};
-  std::ostream& out_;
+  ReportWriter& report_;
   ValidatedFiles* validated_;
-  ReportWriter* report_;
   bool all_valid_ = true;
   std::optional<Error> first_error_;
 };
@@ -310,27 +292,26 @@ void CheckFiles(FileStream& files, const PassOptions& options, VerdictPrinter& p
 
 }  // namespace
 
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
-                                     const std::string& version, ValidatedFiles* validated,
-                                     ReportWriter* report) {
+Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass) {
   // A pipe is read once only: it can stand for a file that is validated, not
   // for one that is read again to be sent.
-  const ReadLimits& limits = validated == nullptr ? kDocumentOrPipe : kDocumentFile;
-  PassOptions options{version, limits, report != nullptr, validated != nullptr};
-  VerdictPrinter printer(run, validated, report);
-  FileStream files(paths);
-  // The first phase of apply and diff checks on every core too: the lines
-  // come out in the same order, and nothing is sent until the pass is over.
-  CheckFiles(files, options, printer, AvailableCores());
+  const ReadLimits& limits = pass.validated == nullptr ? kDocumentOrPipe : kDocumentFile;
+  PassOptions options{pass.version, limits, pass.report.PlacesFindings(), pass.validated != nullptr};
+  VerdictPrinter printer(pass.report, pass.validated);
+  pass.report.Start();
+  CheckFiles(files, options, printer, pass.jobs);
+  // A report is closed whatever ended the pass, so that what it holds can be read.
+  pass.report.Finish();
   return printer.Result();
 }
 
-Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
-                                  ReportWriter* report, unsigned jobs) {
-  PassOptions options{version, kDocumentOrPipe, report != nullptr, false};
-  VerdictPrinter printer(run, nullptr, report);
-  CheckFiles(files, options, printer, jobs);
-  return printer.Result();
+Expected<bool> ValidateSelectedFiles(std::ostream& out, const std::vector<std::string>& paths,
+                                     const std::string& version, unsigned jobs, ValidatedFiles& validated) {
+  TextReportWriter lines(out);
+  FileStream files(paths);
+  // Nothing is sent until the pass is over, so its lines come out in order
+  // whatever the number of threads.
+  return ValidateFiles(files, {.version = version, .jobs = jobs, .report = lines, .validated = &validated});
 }
 
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {

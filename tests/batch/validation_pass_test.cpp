@@ -1,4 +1,4 @@
-#include "batch/validate_files.h"
+#include "batch/validation_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "cli/command_run.h"
 #include "cli/output.h"
 #include "configuration/object/kind_registry.h"
+#include "report/report_text.h"
 #include "support/temp_dir.h"
 
 namespace loom {
@@ -70,7 +71,7 @@ TEST(ReadValidatedFile, CopiesAndDigestsRefuseWhatChanged) {
     // Room for the first file only.
     validated.copy_budget = Policy("alpha").size() + 1;
     ::testing::internal::CaptureStderr();
-    Expected<bool> valid = ValidateSelectedFiles(run, paths, "v1", &validated);
+    Expected<bool> valid = ValidateSelectedFiles(run.Out(), paths, "v1", 2, validated);
     console::Flush();
     ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(valid && *valid);
@@ -120,16 +121,16 @@ class RecordingReport final : public ReportWriter {
   size_t fail_at_;
 };
 
-// The pass of validate, run over `paths` by `jobs` threads.
+// The pass of validate, run over `paths` by `jobs` threads, with the status
+// lines on standard error when no report is given.
 Expected<bool> ValidatePaths(const std::vector<std::string>& paths, ReportWriter* report, unsigned jobs,
                              std::string* err) {
-  Command command{.name = "validate", .use = "validate"};
-  CommandRun run(command, {}, "0.0.0-test-0");
+  TextReportWriter lines(console::Stderr());
   FileStream files(paths);
   ::testing::internal::CaptureStderr();
   Expected<bool> valid = Expected<bool>(Unexpected("not run"));
   try {
-    valid = ValidateFileStream(run, files, "v1", report, jobs);
+    valid = ValidateFiles(files, {.version = "v1", .jobs = jobs, .report = report ? *report : lines});
   } catch (...) {
     console::Flush();
     *err = ::testing::internal::GetCapturedStderr();
@@ -143,7 +144,7 @@ Expected<bool> ValidatePaths(const std::vector<std::string>& paths, ReportWriter
 // A check that throws becomes the error of its file, with a fixed text
 // instead of the exception's, on one thread as on several; with a report the
 // pass goes on to the files after it.
-TEST(ValidateFileStream, ACheckThatThrowsBecomesItsFilesError) {
+TEST(ValidateFiles, ACheckThatThrowsBecomesItsFilesError) {
   // The kinds are the test's own, and leave the registry with it.
   struct Registered {
     Registered() {
@@ -192,7 +193,7 @@ TEST(ValidateFileStream, ACheckThatThrowsBecomesItsFilesError) {
 
 // What the printing throws leaves the pass once every worker has been
 // joined, for the one place that reports exceptions to catch.
-TEST(ValidateFileStream, WhatThePrintingThrowsLeavesThePassAfterTheWorkersEnd) {
+TEST(ValidateFiles, WhatThePrintingThrowsLeavesThePassAfterTheWorkersEnd) {
   test::TempDir dir;
   std::vector<std::string> paths;
   for (int n = 0; n < 300; ++n)

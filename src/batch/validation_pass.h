@@ -1,8 +1,9 @@
 #pragma once
 
-// The validation pass shared by `validate` and the first phase of `apply`.
+// The validation pass shared by `validate` and the first phase of `apply` and `diff`.
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,26 +32,32 @@ struct ValidatedFiles {
   size_t copy_budget = size_t{64} << 20;
 };
 
-/// Prints "Validating:" and one status line per file of `paths`
-/// (skip, OK, or FAIL with one line per problem), validating against
-/// `version`. Returns whether every validated file passed, or the error of
-/// the first file that cannot be read or whose header does not decode.
-/// With `validated`, what a later pass needs is recorded there; the files
-/// are then to be read again, so pipes are refused. With `report`, nothing is
-/// printed: each file's verdict, with the place of each finding in the file,
-/// goes to the report as soon as it is known, and a file that cannot be
-/// validated is reported and passed over, its error returned at the end.
-/// The files are checked on every core the process may use, and their lines
-/// printed in the order of `paths`.
-Expected<bool> ValidateSelectedFiles(CommandRun& run, const std::vector<std::string>& paths,
-                                     const std::string& version, ValidatedFiles* validated = nullptr,
-                                     ReportWriter* report = nullptr);
+/// How one validation pass runs.
+struct ValidationPass {
+  /// The specification version the documents are checked against.
+  std::string version;
+  /// The threads that read and validate files at once (at least one).
+  unsigned jobs = 1;
+  /// Where each file's verdict goes, in selection order: the status lines or
+  /// a document for another program. The pass writes its start and finish.
+  ReportWriter& report;
+  /// With it, what a later pass needs is recorded there; the files are then
+  /// to be read again, so pipes are refused.
+  ValidatedFiles* validated = nullptr;
+};
 
-/// The pass of `validate`: as ValidateSelectedFiles over the files of
-/// `files`, read and validated by `jobs` threads at once and printed in
-/// selection order, the same bytes whatever the number of threads.
-Expected<bool> ValidateFileStream(CommandRun& run, FileStream& files, const std::string& version,
-                                  ReportWriter* report, unsigned jobs);
+/// Reads, parses and validates the files of `files`, `pass.jobs` at a time,
+/// and hands their verdicts to the report in selection order, the same bytes
+/// whatever the number of threads. Returns whether every validated file
+/// passed, or the first error: the selection's, or that of a file that
+/// cannot be read or whose header does not decode. The status lines stop at
+/// such a file; a report for another program is completed first.
+Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass);
+
+/// The first phase of apply and diff: the pass over `paths` with the status
+/// lines on `out`, recording in `validated` what the second phase needs.
+Expected<bool> ValidateSelectedFiles(std::ostream& out, const std::vector<std::string>& paths,
+                                     const std::string& version, unsigned jobs, ValidatedFiles& validated);
 
 /// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON",
 /// the path and the reason (which may be the platform's) as VisibleText shows them.
