@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cli/command_run.h"
-#include "cli/help.h"
 #include "cli/help_command.h"
 #include "cli/output.h"
 
@@ -89,6 +88,61 @@ Command MakeTree() {
   return root;
 }
 
+// The help and usage texts of MakeTree's commands, as a user reads them.
+constexpr const char* kToolUsage =
+    "Usage:\n"
+    "  tool [flags]\n"
+    "  tool [command]\n"
+    "\n"
+    "Available Commands:\n"
+    "  differs     Tells a result\n"
+    "  echo        Echoes\n"
+    "  fail        Fails\n"
+    "  help        Help\n"
+    "  loud        Fails with usage\n"
+    "  needy       Needs arguments\n"
+    "  say         Fails as told\n"
+    "  shown       Fails in its own words\n"
+    "  throw       Throws\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help          help for tool\n"
+    "      --name string   a name\n"
+    "\n"
+    "Use \"tool [command] --help\" for more information about a command.\n";
+const std::string kToolHelp = std::string("A tool\n\n").append(kToolUsage);
+constexpr const char* kFailHelp =
+    "Fails\n"
+    "\n"
+    "Usage:\n"
+    "  tool fail [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for fail\n"
+    "\n"
+    "Global Flags:\n"
+    "      --name string   a name\n";
+constexpr const char* kLoudUsage =
+    "Usage:\n"
+    "  tool loud [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for loud\n"
+    "\n"
+    "Global Flags:\n"
+    "      --name string   a name\n";
+constexpr const char* kNeedyHelp =
+    "Needs arguments\n"
+    "\n"
+    "Usage:\n"
+    "  tool needy <kind> [flags]\n"
+    "\n"
+    "Flags:\n"
+    "  -h, --help   help for needy\n"
+    "\n"
+    "Global Flags:\n"
+    "      --name string   a name\n";
+
 struct Outcome {
   std::string out;
   std::string err;
@@ -113,20 +167,18 @@ class DispatchTest : public ::testing::Test {
     return outcome;
   }
 
-  const Command& Sub(const char* name) { return *FindSubcommand(tree_, name); }
-
   Command tree_;
 };
 
 TEST_F(DispatchTest, RootAloneAndHelpFlagsPrintHelpWithoutReadingSettings) {
-  for (const auto& [args, command] : std::vector<std::pair<std::vector<std::string>, const Command*>>{
-           {{}, &tree_},
-           {{"--help"}, &tree_},
-           {{"fail", "--help"}, &Sub("fail")},
-           {{"-h", "fail"}, &Sub("fail")},
-           {{"fail", "x", "-h", "--name", "n"}, &Sub("fail")}}) {
+  for (const auto& [args, help] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, kToolHelp},
+           {{"--help"}, kToolHelp},
+           {{"fail", "--help"}, kFailHelp},
+           {{"-h", "fail"}, kFailHelp},
+           {{"fail", "x", "-h", "--name", "n"}, kFailHelp}}) {
     const Outcome outcome = Run(args);
-    EXPECT_EQ(outcome.out, HelpText(*command)) << ::testing::PrintToString(args);
+    EXPECT_EQ(outcome.out, help) << ::testing::PrintToString(args);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.settings_reads, 0);
@@ -135,16 +187,16 @@ TEST_F(DispatchTest, RootAloneAndHelpFlagsPrintHelpWithoutReadingSettings) {
 
 TEST_F(DispatchTest, HelpCommandReadsSettingsFirst) {
   const Outcome outcome = Run({"help", "fail"});
-  EXPECT_EQ(outcome.out, "settings read\n" + HelpText(Sub("fail")));
+  EXPECT_EQ(outcome.out, std::string("settings read\n").append(kFailHelp));
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(Run({"help"}).out, "settings read\n" + HelpText(tree_));
-  EXPECT_EQ(Run({"help", "fail", "extra"}).out, "settings read\n" + HelpText(Sub("fail")));
+  EXPECT_EQ(Run({"help"}).out, "settings read\n" + kToolHelp);
+  EXPECT_EQ(Run({"help", "fail", "extra"}).out, std::string("settings read\n").append(kFailHelp));
 }
 
 TEST_F(DispatchTest, HelpForAnUnknownTopicShowsTheRootUsage) {
   const Outcome outcome = Run({"help", "frob", "x"});
   EXPECT_EQ(outcome.out, "settings read\n");
-  EXPECT_EQ(outcome.err, "Unknown help topic [`frob` `x`]\n" + UsageText(tree_));
+  EXPECT_EQ(outcome.err, std::string("Unknown help topic [`frob` `x`]\n").append(kToolUsage));
   EXPECT_EQ(outcome.status, 0);
 }
 
@@ -162,7 +214,7 @@ TEST_F(DispatchTest, RunErrorsAreReportedWithUsageOnlyWhereNotSilenced) {
   EXPECT_EQ(quiet.status, kFailureStatus);
 
   Outcome loud = Run({"loud"});
-  EXPECT_EQ(loud.err, "Error: it broke\n" + UsageText(Sub("loud")) + "\n");
+  EXPECT_EQ(loud.err, std::string("Error: it broke\n").append(kLoudUsage).append("\n"));
   EXPECT_EQ(loud.status, kFailureStatus);
 }
 
@@ -172,8 +224,9 @@ TEST_F(DispatchTest, FlagErrorsStopBeforeTheSettings) {
     std::string err;
   } cases[] = {
       {{"fail", "--bogus"}, "Error: unknown flag: --bogus\n"},
-      {{"loud", "-x"}, "Error: unknown shorthand flag: 'x' in -x\n" + UsageText(Sub("loud")) + "\n"},
-      {{"--bogus"}, "Error: unknown flag: --bogus\n" + UsageText(tree_) + "\n"},
+      {{"loud", "-x"},
+       std::string("Error: unknown shorthand flag: 'x' in -x\n").append(kLoudUsage).append("\n")},
+      {{"--bogus"}, std::string("Error: unknown flag: --bogus\n").append(kToolUsage).append("\n")},
       {{"echo", "--name"}, "Error: flag needs an argument: --name\n"},
   };
   for (const auto& c : cases) {
@@ -233,7 +286,7 @@ TEST_F(DispatchTest, ExceptionsBecomeFixedErrorReports) {
 
 TEST_F(DispatchTest, HelpPrintedByARunComesBeforeItsError) {
   const Outcome outcome = Run({"needy"});
-  EXPECT_EQ(outcome.out, "settings read\n" + HelpText(Sub("needy")));
+  EXPECT_EQ(outcome.out, std::string("settings read\n").append(kNeedyHelp));
   EXPECT_EQ(outcome.err, "Error: required arguments not supplied\n");
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "cmd/command_table.h"
+#include "support/fixtures.h"
+#include "support/help_fixtures.h"
 
 namespace loom {
 namespace {
@@ -104,12 +108,42 @@ TEST(Help, RootHelpListsEveryCommandAlphabetically) {
 TEST(Help, UsageOfCommandGroupPointsToItsSubcommands) {
   const Command* completion = FindSubcommand(RootCommand(), "completion");
   ASSERT_NE(completion, nullptr);
-  const std::string usage = UsageText(*completion);
-  EXPECT_TRUE(usage.starts_with("Usage:\n  loom completion [command]\n\nAvailable Commands:\n  bash "))
-      << usage;
-  EXPECT_TRUE(
-      usage.ends_with("\nUse \"loom completion [command] --help\" for more information about a command.\n"))
-      << usage;
+  EXPECT_EQ(
+      UsageText(*completion),
+      std::string("Usage:\n"
+                  "  loom completion [command]\n"
+                  "\n"
+                  "Available Commands:\n"
+                  "  bash        Generate the completion script for bash\n"
+                  "  fish        Generate the completion script for fish\n"
+                  "  powershell  Generate the completion script for powershell\n"
+                  "  zsh         Generate the completion script for zsh\n"
+                  "\n"
+                  "Flags:\n"
+                  "  -h, --help   help for completion\n"
+                  "\n")
+          .append(kGlobalFlags)
+          .append("\nUse \"loom completion [command] --help\" for more information about a command.\n"));
+}
+
+// Walks `command` and its subcommands, comparing each one's help with its
+// fixture, named by the words of its path after the program's joined by "_".
+void ExpectHelpFixtures(const Command& command, const std::string& name, size_t& count) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(HelpText(command), test::HelpOf(name));
+  ++count;
+  for (const Command& sub : command.subcommands) {
+    ExpectHelpFixtures(
+        sub, command.parent == nullptr ? sub.name : std::string(name).append("_").append(sub.name), count);
+  }
+}
+
+// The fixtures are also what the end-to-end tests expect of the built
+// program; a command added without one fails here.
+TEST(Help, EveryCommandsHelpIsItsFixture) {
+  size_t count = 0;
+  ExpectHelpFixtures(RootCommand(), "root", count);
+  EXPECT_EQ(count, test::CountFixtures("help"));
 }
 
 TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {

@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/help.h"
-#include "cmd/command_table.h"
+#include "support/fixtures.h"
+#include "support/help_fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "util/build_info.h"
 
 namespace loom {
 namespace {
-
-const Command& Sub(const char* name) { return *FindSubcommand(RootCommand(), name); }
 
 // Runs loom in `dir` with `dir` as its home, so that no settings file of the
 // machine is found, and with none of the settings variables set.
@@ -58,11 +56,11 @@ TEST(Cli, HelpErrorsAndStatuses) {
   const std::string unknown_frob =
       "Error: unknown command \"frobnicate\" for \"loom\"\nRun 'loom --help' for usage.\n";
   const std::vector<CliCase> cases = {
-      {{}, HelpText(RootCommand()), "", 0},
-      {{"--help"}, HelpText(RootCommand()), "", 0},
-      {{"get", "--help"}, HelpText(Sub("get")), "", 0},
-      {{"-h", "completion"}, HelpText(Sub("completion")), "", 0},
-      {{"completion"}, HelpText(Sub("completion")), "", 0},
+      {{}, test::HelpOf("root"), "", 0},
+      {{"--help"}, test::HelpOf("root"), "", 0},
+      {{"get", "--help"}, test::HelpOf("get"), "", 0},
+      {{"-h", "completion"}, test::HelpOf("completion"), "", 0},
+      {{"completion"}, test::HelpOf("completion"), "", 0},
       {{"frobnicate"}, "", unknown_frob, 255},
       {{"--api-host", "h:1", "frobnicate", "--bogus"}, "", unknown_frob, 255},
       {{"lsit"},
@@ -79,18 +77,18 @@ TEST(Cli, HelpErrorsAndStatuses) {
       {{"get", "--bogus"}, "", "Error: unknown flag: --bogus\n", 255},
       {{"self-update", "--bogus"},
        "",
-       "Error: unknown flag: --bogus\n" + UsageText(Sub("self-update")) + "\n",
+       "Error: unknown flag: --bogus\n" + test::UsageOf("self-update") + "\n",
        255},
-      {{"--bogus"}, "", "Error: unknown flag: --bogus\n" + UsageText(RootCommand()) + "\n", 255},
+      {{"--bogus"}, "", "Error: unknown flag: --bogus\n" + test::UsageOf("root") + "\n", 255},
       {{"version", "extra", "-x"}, "", "Error: unknown shorthand flag: 'x' in -x\n", 255},
       {{"version", "--show-date=maybe"},
        "",
        "Error: invalid argument \"maybe\" for \"-d, --show-date\" flag: parsing \"maybe\": invalid syntax\n",
        255},
       {{"validate", "-f"}, "", "Error: flag needs an argument: 'f' in -f\n", 255},
-      {{"help", "frob"}, "", "Unknown help topic [`frob`]\n" + UsageText(RootCommand()), 0},
-      {{"help"}, HelpText(RootCommand()), "", 0},
-      {{"help", "completion", "zsh"}, HelpText(*FindSubcommand(Sub("completion"), "zsh")), "", 0},
+      {{"help", "frob"}, "", "Unknown help topic [`frob`]\n" + test::UsageOf("root"), 0},
+      {{"help"}, test::HelpOf("root"), "", 0},
+      {{"help", "completion", "zsh"}, test::HelpOf("completion_zsh"), "", 0},
   };
   test::TempDir dir;
   for (const CliCase& c : cases) {
@@ -102,17 +100,60 @@ TEST(Cli, HelpErrorsAndStatuses) {
   }
 }
 
+// Each command's help, subcommands and the help command included, is its
+// fixture byte for byte; every fixture is some command's.
+TEST(Cli, EveryCommandPrintsTheHelpOfItsFixture) {
+  const struct {
+    std::vector<std::string> command;
+    const char* fixture;
+  } cases[] = {
+      {{}, "root"},
+      {{"apply"}, "apply"},
+      {{"backup"}, "backup"},
+      {{"clean"}, "clean"},
+      {{"completion"}, "completion"},
+      {{"completion", "bash"}, "completion_bash"},
+      {{"completion", "fish"}, "completion_fish"},
+      {{"completion", "powershell"}, "completion_powershell"},
+      {{"completion", "zsh"}, "completion_zsh"},
+      {{"delete"}, "delete"},
+      {{"diff"}, "diff"},
+      {{"disable"}, "disable"},
+      {{"enable"}, "enable"},
+      {{"generate"}, "generate"},
+      {{"get"}, "get"},
+      {{"health"}, "health"},
+      {{"help"}, "help"},
+      {{"list"}, "list"},
+      {{"match"}, "match"},
+      {{"self-update"}, "self-update"},
+      {{"validate"}, "validate"},
+      {{"verify"}, "verify"},
+      {{"version"}, "version"},
+  };
+  EXPECT_EQ(test::CountFixtures("help"), std::size(cases));
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.command;
+    args.push_back("--help");
+    const test::ProcessResult result = RunLoom(args, dir);
+    EXPECT_EQ(result.out, test::HelpOf(c.fixture)) << c.fixture;
+    EXPECT_EQ(result.err, "") << c.fixture;
+    EXPECT_EQ(result.status, 0) << c.fixture;
+  }
+}
+
 // Help asked for by flag, or the root alone, reads no settings; the help
 // command is a command and reads them first.
 TEST(Cli, OnlyRunningCommandsReadTheSettings) {
   test::TempDir dir;
   const std::string settings = dir.Write(".loom.json", R"({"accessToken": "token"})").string();
 
-  EXPECT_EQ(RunLoom({}, dir).out, HelpText(RootCommand()));
-  EXPECT_EQ(RunLoom({"get", "--help"}, dir).out, HelpText(Sub("get")));
+  EXPECT_EQ(RunLoom({}, dir).out, test::HelpOf("root"));
+  EXPECT_EQ(RunLoom({"get", "--help"}, dir).out, test::HelpOf("get"));
 
   const test::ProcessResult help_get = RunLoom({"help", "get"}, dir);
-  EXPECT_EQ(help_get.out, "Using config file: " + settings + "\n" + HelpText(Sub("get")));
+  EXPECT_EQ(help_get.out, "Using config file: " + settings + "\n" + test::HelpOf("get"));
   EXPECT_EQ(help_get.status, 0);
 
   // A completion script is sourced by the shell: nothing else may be mixed in.

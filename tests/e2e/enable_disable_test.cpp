@@ -105,7 +105,7 @@ TEST_F(EnableDisableTest, ArgumentsAndProjectKindsAreCheckedBeforeAnyCall) {
   };
   for (const Case& c : cases) {
     ProcessResult result = Loom(c.args);
-    EXPECT_EQ(result.out, c.help ? HelpOf(c.args[0].c_str()) : "") << c.error;
+    EXPECT_EQ(result.out, c.help ? HelpOf(c.args[0]) : "") << c.error;
     EXPECT_EQ(result.err, "Error: " + c.error + "\n");
     EXPECT_EQ(result.status, 255);
   }

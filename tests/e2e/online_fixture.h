@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/help.h"
 #include "client/details.h"
 #include "client/grpc_config_service.h"
-#include "cmd/command_table.h"
 #include "config_store.h"
+#include "support/help_fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "util/file_io.h"
@@ -42,9 +41,6 @@ inline std::string ClosedHost() {
   ::close(fd);
   return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
 }
-
-/// The help that a command prints before an argument error.
-inline std::string HelpOf(const char* command) { return HelpText(*FindSubcommand(RootCommand(), command)); }
 
 /// A valid connector document named `name`, compact, with its metadata's
 /// "disabled" member set as given.

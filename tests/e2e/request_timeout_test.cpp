@@ -1,12 +1,10 @@
 // Every online command gives up on a platform that takes a call and never
 // answers, after --request-timeout (or REQUESTTIMEOUT, or requestTimeout in
 // the settings file); a value that is not a duration is refused before any call.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <string>
 
 #include "online_fixture.h"
+#include "support/loopback_listener.h"
 
 namespace loom::test {
 namespace {
@@ -15,32 +13,6 @@ const std::string kOk = "\t\u2705  OK\t";
 const std::string kApplied = "\t\u2705  Applied\t";
 const std::string kDeadline = "rpc error: code = DeadlineExceeded desc = context deadline exceeded";
 const std::string kNotADuration = ": expected a duration such as 30s, 1m30s or 500ms, or 0 for no deadline\n";
-
-// A loopback port that takes connections (the kernel completes them) but whose
-// owner never reads or writes: a server that hangs before it speaks.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd_, 8), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  }
-  ~SilentListener() { ::close(fd_); }
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
-
-  const std::string& host() const { return host_; }
-
- private:
-  int fd_ = -1;
-  std::string host_;
-};
 
 struct CommandCase {
   std::vector<std::string> args;
@@ -138,8 +110,9 @@ TEST_F(RequestTimeoutTest, FileCommandsNameTheFileWhoseCallWasNeverAnswered) {
 // The call waits for a connection that never comes up rather than for an
 // answer; the error reads the same.
 TEST_F(RequestTimeoutTest, ServerThatNeverSpeaksEndsTheSameWay) {
-  SilentListener silent;
-  host_ = silent.host();
+  // Never started: connections are taken and never answered.
+  LoopbackListener silent;
+  host_ = std::string("127.0.0.1:").append(std::to_string(silent.port()));
   ExpectEnds(Loom({"list", "--request-timeout", "100ms"}), "Error: " + kDeadline + "\n", "list");
 }
 

@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/help.h"
-#include "cmd/command_table.h"
 #include "e2e/connect_proxy.h"
+#include "support/help_fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "update/https_test_server.h"
@@ -163,8 +162,7 @@ TEST_F(SelfUpdateEndToEnd, RefusesATamperedReleaseAndKeepsTheRunningLoom) {
                               "Downloading latest loom for platform 'linux'\n"
                               "Failed to update loom checksum mismatch: expected " +
                               c.expected + ", got " + c.actual + "\n");
-    EXPECT_EQ(update.err,
-              "Error: update failed\n" + UsageText(*FindSubcommand(RootCommand(), "self-update")) + "\n");
+    EXPECT_EQ(update.err, "Error: update failed\n" + test::UsageOf("self-update") + "\n");
     EXPECT_EQ(update.status, 255);
     ExpectOlderInPlace();
   }

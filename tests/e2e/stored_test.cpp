@@ -167,7 +167,7 @@ TEST_F(StoredTest, GetAndDeleteCheckTheirArgumentsFirst) {
   };
   for (const auto& [args, error] : cases) {
     ProcessResult result = Loom(args);
-    EXPECT_EQ(result.out, HelpOf(args[0].c_str())) << args.size();
+    EXPECT_EQ(result.out, HelpOf(args[0])) << args.size();
     EXPECT_EQ(result.err, "Error: " + error + "\n") << args.size();
     EXPECT_EQ(result.status, 255) << args.size();
   }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "json/document.h"
+#include <string>
+#include <vector>
 
 namespace loom {
 namespace {
@@ -26,42 +26,203 @@ TEST(PathUri, RelativeBelowTheWorkingDirectoryElseAFileUri) {
   for (const auto& c : cases) EXPECT_EQ(PathUri(c.path, c.working_dir), c.uri) << c.path;
 }
 
-// A finding with no place in the file still names the file, without a
-// region; each kind of check is its own rule.
-TEST(SarifReportWriter, FindingWithoutAPlaceHasNoRegion) {
-  std::ostringstream out;
-  SarifReportWriter writer(out, "/repo");
-  writer.Start();
-  writer.Add({"a.json", FileOutcome::kInvalid, {{"config version", "version mismatch", std::nullopt}}});
-  writer.Finish();
-  const std::string sarif = out.str();
-  EXPECT_NE(sarif.find("\"text\": \"config version: version mismatch\""), std::string::npos);
-  EXPECT_NE(sarif.find("\"ruleId\": \"spec-version\""), std::string::npos);
-  EXPECT_NE(sarif.find("\"uri\": \"a.json\"\n"), std::string::npos);
-  EXPECT_EQ(sarif.find("region"), std::string::npos);
-}
+// What every log opens with, up to the opening of its results: the tool and
+// its rules, one per kind of check, in the order results name them by index.
+constexpr const char* kOpening = R"({
+  "$schema": "https://json.schemastore.org/sarif-2.1.0.json",
+  "version": "2.1.0",
+  "runs": [
+    {
+      "tool": {
+        "driver": {
+          "name": "loom",
+          "rules": [
+            {
+              "id": "json-syntax",
+              "shortDescription": {
+                "text": "A file is not a single well-formed JSON document"
+              }
+            },
+            {
+              "id": "spec-version",
+              "shortDescription": {
+                "text": "The specification version is not one loom validates"
+              }
+            },
+            {
+              "id": "field-rule",
+              "shortDescription": {
+                "text": "A member of a configuration document breaks a rule of its kind"
+              }
+            },
+            {
+              "id": "file-error",
+              "shortDescription": {
+                "text": "A file cannot be read or its header does not decode"
+              }
+            }
+          ]
+        }
+      },
+      "columnKind": "unicodeCodePoints",
+      "results": [)";
 
-// A document that is not JSON breaks the rule an unknown kind breaks and is
-// placed where its text goes wrong; a file that cannot be read has no place.
-TEST(SarifReportWriter, SyntaxErrorHasTheSyntaxRuleAndARegion) {
-  std::ostringstream out;
-  SarifReportWriter writer(out, "/repo");
-  writer.Start();
-  writer.Add({"a.json", FileOutcome::kError, {}, std::nullopt, std::nullopt, "broken", TextPosition{6, 9}});
-  writer.Add({"b.json", FileOutcome::kError, {}, std::nullopt, std::nullopt, "unreadable"});
-  writer.Finish();
-  const std::string sarif = out.str();
-  JsonDocument parsed(sarif);
-  ASSERT_TRUE(parsed.WholeValue()) << sarif;
-  const JsonValue& results = (**parsed.WholeValue())["runs"][0]["results"];
-  ASSERT_EQ(results.Size(), 2u) << sarif;
-  EXPECT_STREQ(results[0]["ruleId"].GetString(), "json-syntax");
-  EXPECT_EQ(results[0]["ruleIndex"].GetInt(), 0);
-  const JsonValue& region = results[0]["locations"][0]["physicalLocation"]["region"];
-  EXPECT_EQ(region["startLine"].GetInt(), 6);
-  EXPECT_EQ(region["startColumn"].GetInt(), 9);
-  EXPECT_STREQ(results[1]["ruleId"].GetString(), "file-error");
-  EXPECT_FALSE(results[1]["locations"][0]["physicalLocation"].HasMember("region"));
+// What closes the run and the log after the results' closing bracket.
+constexpr const char* kClosing = R"(
+    }
+  ]
+}
+)";
+
+// Each kind of check is its own rule; a finding names its field in the
+// message and as a logical location, and has a region only when it has a
+// place in the file. A document that is not JSON breaks the rule an unknown
+// kind breaks and is placed where its text goes wrong; a file that cannot be
+// read has no place. Files below the working directory are named relative
+// to it, others by a file URI.
+TEST(SarifReportWriter, WritesTheWholeLog) {
+  struct Case {
+    const char* name;
+    std::vector<FileReport> files;
+    const char* results;  // from the first result to the results' closing bracket
+  } cases[] = {
+      {"valid and skipped files have no result",
+       {{"/repo/ok.json", FileOutcome::kValid, {}}, {"/repo/project.json", FileOutcome::kSkipped, {}}},
+       "]"},
+      {"findings with and without a place",
+       {{"/repo/ok.json", FileOutcome::kValid, {}},
+        {"/repo/configs/a b.json",
+         FileOutcome::kInvalid,
+         {{"config version", "version mismatch", std::nullopt},
+          {"Definition.MetaData.Name", "Name must be a lowercase string", TextPosition{3, 16}}}}},
+       R"(
+        {
+          "ruleId": "spec-version",
+          "ruleIndex": 1,
+          "level": "error",
+          "message": {
+            "text": "config version: version mismatch"
+          },
+          "locations": [
+            {
+              "physicalLocation": {
+                "artifactLocation": {
+                  "uri": "configs/a%20b.json"
+                }
+              },
+              "logicalLocations": [
+                {
+                  "fullyQualifiedName": "config version"
+                }
+              ]
+            }
+          ]
+        },
+        {
+          "ruleId": "field-rule",
+          "ruleIndex": 2,
+          "level": "error",
+          "message": {
+            "text": "Definition.MetaData.Name: Name must be a lowercase string"
+          },
+          "locations": [
+            {
+              "physicalLocation": {
+                "artifactLocation": {
+                  "uri": "configs/a%20b.json"
+                },
+                "region": {
+                  "startLine": 3,
+                  "startColumn": 16
+                }
+              },
+              "logicalLocations": [
+                {
+                  "fullyQualifiedName": "Definition.MetaData.Name"
+                }
+              ]
+            }
+          ]
+        }
+      ])"},
+      {"a document that is not JSON and a file that cannot be read",
+       {{"a.json", FileOutcome::kError, {}, std::nullopt, std::nullopt, "broken", TextPosition{6, 9}},
+        {"/elsewhere/b.json", FileOutcome::kError, {}, std::nullopt, std::nullopt, "unreadable"}},
+       R"(
+        {
+          "ruleId": "json-syntax",
+          "ruleIndex": 0,
+          "level": "error",
+          "message": {
+            "text": "broken"
+          },
+          "locations": [
+            {
+              "physicalLocation": {
+                "artifactLocation": {
+                  "uri": "a.json"
+                },
+                "region": {
+                  "startLine": 6,
+                  "startColumn": 9
+                }
+              }
+            }
+          ]
+        },
+        {
+          "ruleId": "file-error",
+          "ruleIndex": 3,
+          "level": "error",
+          "message": {
+            "text": "unreadable"
+          },
+          "locations": [
+            {
+              "physicalLocation": {
+                "artifactLocation": {
+                  "uri": "file:///elsewhere/b.json"
+                }
+              }
+            }
+          ]
+        }
+      ])"},
+      {"a finding of the syntax rule",
+       {{"typed.json", FileOutcome::kInvalid, {{"json", "json: unknown field \"x\"", std::nullopt}}}},
+       R"(
+        {
+          "ruleId": "json-syntax",
+          "ruleIndex": 0,
+          "level": "error",
+          "message": {
+            "text": "json: json: unknown field \"x\""
+          },
+          "locations": [
+            {
+              "physicalLocation": {
+                "artifactLocation": {
+                  "uri": "typed.json"
+                }
+              },
+              "logicalLocations": [
+                {
+                  "fullyQualifiedName": "json"
+                }
+              ]
+            }
+          ]
+        }
+      ])"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    SarifReportWriter writer(out, "/repo");
+    writer.Start();
+    for (const FileReport& file : c.files) writer.Add(file);
+    writer.Finish();
+    EXPECT_EQ(out.str(), std::string(kOpening).append(c.results).append(kClosing)) << c.name;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace loom::test {
 /// are handed one at a time to a handler on a thread of its own.
 class LoopbackListener {
  public:
-  /// Listens; throws when it cannot.
+  /// Listens; throws when it cannot. Until Start, the kernel completes each
+  /// connection and nothing ever reads or writes it: a server that hangs
+  /// before it speaks.
   LoopbackListener();
   /// Stops, as Stop does.
   ~LoopbackListener();
