@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "legacy_store_file.h"
 #include "store_database.h"
+#include "util/fd.h"
 #include "util/file_io.h"
 #include "util/quote.h"
 #include "util/staged_file.h"
@@ -23,16 +25,14 @@ constexpr const char* kFileName = "configurations.store";
 enum class StoreFileKind { kMissing, kDatabase, kLegacy, kDamaged };
 
 Expected<StoreFileKind> KindOfStoreFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd) {
     if (errno == ENOENT) return StoreFileKind::kMissing;
     return Unexpected(OsErrorText("open", path, errno));
   }
   char start[16];
-  ssize_t n = ::read(fd, start, sizeof start);
-  int read_error = errno;
-  ::close(fd);
-  if (n < 0) return Unexpected(OsErrorText("read", path, read_error));
+  ssize_t n = ::read(fd.Get(), start, sizeof start);
+  if (n < 0) return Unexpected(OsErrorText("read", path, errno));
   const std::string_view text(start, static_cast<size_t>(n));
   // An empty file is an empty database.
   if (text.empty() || text == std::string_view("SQLite format 3\0", 16)) return StoreFileKind::kDatabase;
@@ -43,6 +43,13 @@ Expected<StoreFileKind> KindOfStoreFile(const std::string& path) {
 // Removes `path` and what the database library may have left beside it.
 void RemoveDatabaseFiles(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+// Flushes the file at `path` to disk.
+Expected<void> SyncFile(const std::string& path) {
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd || ::fsync(fd.Get()) != 0) return Unexpected(OsErrorText("sync", path, errno));
+  return Ok();
 }
 
 // Turns the file at `path` from the earlier format into a database: the
@@ -59,14 +66,10 @@ Expected<void> ImportLegacy(const std::string& path, const std::vector<StoredCon
     }
     // Closing checkpoints the log into the file and removes it.
   }
-  int fd = ::open(building.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    int error = errno;
-    if (fd >= 0) ::close(fd);
+  if (Expected<void> synced = SyncFile(building); !synced) {
     RemoveDatabaseFiles(building);
-    return Unexpected(OsErrorText("sync", building, error));
+    return synced;
   }
-  ::close(fd);
   if (::rename(building.c_str(), path.c_str()) != 0) {
     int error = errno;
     RemoveDatabaseFiles(building);
@@ -92,10 +95,27 @@ Expected<void> CheckSendable(const StoredConfiguration& item, const std::string&
 
 }  // namespace
 
-ConfigStore::ConfigStore() = default;
+ConfigStore::ConfigStore() {
+  Expected<StoreDatabase> database = StoreDatabase::OpenInMemory();
+  if (database) {
+    database_ = std::make_unique<StoreDatabase>(std::move(*database));
+  } else {
+    open_error_ = std::move(database.error());
+  }
+}
+
+ConfigStore::ConfigStore(std::unique_ptr<StoreDatabase> database, std::string file_path)
+    : database_(std::move(database)), file_path_(std::move(file_path)) {}
+
 ConfigStore::ConfigStore(ConfigStore&& other) noexcept = default;
 ConfigStore& ConfigStore::operator=(ConfigStore&& other) noexcept = default;
 ConfigStore::~ConfigStore() = default;
+
+Expected<ConfigStore> ConfigStore::InMemory() {
+  ConfigStore store;
+  if (!store.database_) return Unexpected(std::move(store.open_error_));
+  return store;
+}
 
 Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
   // Private: stored connector documents hold payment credentials.
@@ -105,9 +125,7 @@ Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
   } else if (errno != EEXIST) {
     return Unexpected(OsErrorText("mkdir", data_dir, errno));
   }
-  ConfigStore store;
-  store.file_path_ = (std::filesystem::path(data_dir) / kFileName).string();
-  const std::string& path = store.file_path_;
+  const std::string path = (std::filesystem::path(data_dir) / kFileName).string();
   TRY_ASSIGN(StoreFileKind kind, KindOfStoreFile(path));
   if (kind == StoreFileKind::kDamaged) return Unexpected("store file " + path + " is damaged");
   if (kind == StoreFileKind::kLegacy) {
@@ -116,7 +134,7 @@ Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
     TRY(ImportLegacy(path, items));
   }
   TRY_ASSIGN(StoreDatabase database, StoreDatabase::Open(path));
-  store.database_ = std::make_unique<StoreDatabase>(std::move(database));
+  ConfigStore store(std::make_unique<StoreDatabase>(std::move(database)), path);
   // Read through once: a damaged file, or an item the API could not send,
   // is reported now rather than by the first listing.
   TRY_ASSIGN(std::vector<StoredConfiguration> items, store.database_->List(""));
@@ -124,33 +142,30 @@ Expected<ConfigStore> ConfigStore::Open(const std::string& data_dir) {
   return store;
 }
 
+Expected<StoreDatabase*> ConfigStore::Database() const {
+  if (!database_) return Unexpected(open_error_);
+  return database_.get();
+}
+
 Expected<void> ConfigStore::Put(StoredConfiguration item) {
-  if (database_) return database_->Put(item);
-  auto key = std::make_pair(item.Kind, item.ID);
-  items_[key] = std::move(item);
-  return Ok();
+  TRY_ASSIGN(StoreDatabase * database, Database());
+  return database->Put(item);
 }
 
 Expected<std::optional<StoredConfiguration>> ConfigStore::Get(const std::string& kind,
                                                               const std::string& id) const {
-  if (database_) return database_->Get(kind, id);
-  auto it = items_.find({kind, id});
-  if (it == items_.end()) return std::optional<StoredConfiguration>();
-  return std::optional<StoredConfiguration>(it->second);
+  TRY_ASSIGN(StoreDatabase * database, Database());
+  return database->Get(kind, id);
 }
 
 Expected<std::vector<StoredConfiguration>> ConfigStore::List(const std::string& kind) const {
-  if (database_) return database_->List(kind);
-  std::vector<StoredConfiguration> items;
-  for (const auto& [key, item] : items_) {
-    if (kind.empty() || key.first == kind) items.push_back(item);
-  }
-  return items;
+  TRY_ASSIGN(StoreDatabase * database, Database());
+  return database->List(kind);
 }
 
 Expected<bool> ConfigStore::Remove(const std::string& kind, const std::string& id) {
-  if (database_) return database_->Remove(kind, id);
-  return items_.erase({kind, id}) > 0;
+  TRY_ASSIGN(StoreDatabase * database, Database());
+  return database->Remove(kind, id);
 }
 
 }  // namespace loom::emulator

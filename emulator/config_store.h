@@ -1,14 +1,13 @@
 #pragma once
 
-// The emulator's configurations, keyed by kind and ID, kept in memory or,
-// with a data directory, in a private database file there (see
-// store_database.h), where each change is on disk before it is acknowledged.
+// The emulator's configurations, keyed by kind and ID, kept in a database
+// (see store_database.h): in memory or, with a data directory, in a private
+// database file there, where each change is on disk before it is
+// acknowledged. Both are stored, listed and removed the same way.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "stored_configuration.h"
@@ -22,7 +21,8 @@ class StoreDatabase;
 /// serialises access.
 class ConfigStore {
  public:
-  /// A store kept in memory only.
+  /// A store kept in memory only, as InMemory opens it; should that fail,
+  /// every call fails with its error.
   ConfigStore();
   ConfigStore(ConfigStore&& other) noexcept;
   ConfigStore& operator=(ConfigStore&& other) noexcept;
@@ -34,6 +34,8 @@ class ConfigStore {
   /// description or document is not UTF-8 is refused, as the API could not
   /// send it.
   static Expected<ConfigStore> Open(const std::string& data_dir);
+  /// A store kept in memory only, or the error that kept its database from opening.
+  static Expected<ConfigStore> InMemory();
 
   /// Stores `item`, replacing the one of the same kind and ID.
   Expected<void> Put(StoredConfiguration item);
@@ -49,10 +51,12 @@ class ConfigStore {
   const std::string& file_path() const { return file_path_; }
 
  private:
-  // In memory only: the configurations themselves.
-  std::map<std::pair<std::string, std::string>, StoredConfiguration> items_;
-  // With a data directory: the database, and nothing in items_.
+  ConfigStore(std::unique_ptr<StoreDatabase> database, std::string file_path);
+  // The database, or the error that kept it from opening.
+  Expected<StoreDatabase*> Database() const;
+
   std::unique_ptr<StoreDatabase> database_;
+  Error open_error_;
   std::string file_path_;
 };
 

@@ -12,10 +12,8 @@
 namespace loom::emulator {
 
 Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOptions& options) {
-  ConfigStore store;
-  if (!options.data_dir.empty()) {
-    TRY_ASSIGN(store, ConfigStore::Open(options.data_dir));
-  }
+  TRY_ASSIGN(ConfigStore store,
+             options.data_dir.empty() ? ConfigStore::InMemory() : ConfigStore::Open(options.data_dir));
   // Applied documents are checked with the project's own validation.
   Initialise();
   SilenceGrpcLogging();

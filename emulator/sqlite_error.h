@@ -7,8 +7,9 @@
 
 namespace loom::emulator {
 
-/// "store file <path> is damaged" for a file that is no database or a
-/// corrupt one, else "store file <path>: <SQLite's message>".
-std::string SqliteErrorText(std::string_view path, int code, std::string_view message);
+/// "<store> is damaged" for a file that is no database or a corrupt one, else
+/// "<store>: <SQLite's message>", where `store` names the store ("store file
+/// <path>" or "store in memory").
+std::string SqliteErrorText(std::string_view store, int code, std::string_view message);
 
 }  // namespace loom::emulator

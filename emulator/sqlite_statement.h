@@ -15,7 +15,7 @@ namespace loom::emulator {
 /// A prepared statement of one SqliteDatabase, which must outlive it.
 class SqliteStatement {
  public:
-  /// Takes ownership of `statement`; errors name `shown`, the database file.
+  /// Takes ownership of `statement`; errors name `shown`, the store.
   SqliteStatement(sqlite3_stmt* statement, std::string shown);
   SqliteStatement(SqliteStatement&& other) noexcept;
   SqliteStatement& operator=(SqliteStatement&& other) noexcept;

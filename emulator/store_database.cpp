@@ -5,8 +5,9 @@
 namespace loom::emulator {
 namespace {
 
-// The layout this emulator writes, kept in the file's user_version.
+// The layout this emulator writes, kept in the database's user_version.
 constexpr int kFormat = 1;
+constexpr const char* kFormatText = "1";
 
 // Kinds, IDs and texts are blobs: compared byte by byte (so listings come in
 // the order of the bytes, as they always did) and kept exactly as applied.
@@ -54,18 +55,31 @@ class ResetOnExit {
 Expected<StoreDatabase> StoreDatabase::Open(const std::string& path) {
   TRY_ASSIGN(SqliteDatabase db, SqliteDatabase::Open(path));
   // Another process (a test filling the folder) may hold the file a moment.
-  TRY(db.Execute("PRAGMA busy_timeout = 10000"));
+  TRY(db.SetPragma("busy_timeout", "10000", "10000"));
   // A change appends to the log instead of rewriting the file. FULL syncs
   // the log at every commit, so an acknowledged change survives a power
   // loss; NORMAL would sync only at checkpoints and could lose the last
-  // changes, though never damage the file.
-  TRY(db.Execute("PRAGMA journal_mode = WAL"));
-  TRY(db.Execute("PRAGMA synchronous = FULL"));
+  // changes, though never damage the file. Either setting, silently left
+  // as it was, would take away that promise: both are read back.
+  TRY(db.SetPragma("journal_mode", "WAL", "wal"));
+  TRY(db.SetPragma("synchronous", "FULL", "2"));
+  return Prepare(std::move(db));
+}
+
+// Nothing outlives the process in memory, and no other process shares the
+// database: it needs neither the log, nor syncing, nor a wait for a lock.
+Expected<StoreDatabase> StoreDatabase::OpenInMemory() {
+  TRY_ASSIGN(SqliteDatabase db, SqliteDatabase::OpenInMemory());
+  return Prepare(std::move(db));
+}
+
+Expected<StoreDatabase> StoreDatabase::Prepare(SqliteDatabase db) {
   TRY_ASSIGN(int format, db.QueryInt("PRAGMA user_version"));
   if (format == 0) {
     TRY(db.Execute(kCreateTable));
+    TRY(db.CheckPragma("user_version", kFormatText, kFormatText));
   } else if (format != kFormat) {
-    return Unexpected("store file " + path + " has format " + std::to_string(format) +
+    return Unexpected(db.shown() + " has format " + std::to_string(format) +
                       ", which this emulator does not know");
   }
   TRY_ASSIGN(SqliteStatement put,

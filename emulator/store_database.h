@@ -1,9 +1,10 @@
 #pragma once
 
-// The emulator's configurations in an SQLite database file, keyed by kind and
-// ID. Every change is one transaction, on disk before it returns: the
-// database keeps a write-ahead log (appended to, not rewritten) and syncs it
-// at every commit, so a change costs the same whatever the store holds.
+// The emulator's configurations in an SQLite database, keyed by kind and ID,
+// in memory or in a file. In a file every change is one transaction, on disk
+// before it returns: the database keeps a write-ahead log (appended to, not
+// rewritten) and syncs it at every commit, so a change costs the same
+// whatever the store holds.
 
 #include <optional>
 #include <string>
@@ -16,11 +17,13 @@
 
 namespace loom::emulator {
 
-/// The configurations table of one database file. Not synchronised.
+/// The configurations table of one database. Not synchronised.
 class StoreDatabase {
  public:
   /// Opens the database at `path`, creating it (private) when missing.
   static Expected<StoreDatabase> Open(const std::string& path);
+  /// Opens a new, empty database in memory.
+  static Expected<StoreDatabase> OpenInMemory();
 
   /// Stores `item`, replacing the one of the same kind and ID.
   Expected<void> Put(const StoredConfiguration& item);
@@ -37,6 +40,8 @@ class StoreDatabase {
  private:
   StoreDatabase(SqliteDatabase db, SqliteStatement put, SqliteStatement get, SqliteStatement list_all,
                 SqliteStatement list_kind, SqliteStatement remove);
+  // Makes the table in `db` where it is new, and prepares the statements.
+  static Expected<StoreDatabase> Prepare(SqliteDatabase db);
   Expected<void> RunPut(const StoredConfiguration& item);
 
   SqliteDatabase db_;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "util/fd.h"
+
 namespace loom {
 
 bool FileHolds(const std::string& path, std::string_view bytes) {
@@ -18,8 +20,8 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
     return false;
   }
   // Without waiting, should a pipe have been swapped in since the look.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) return false;
   // One byte more than expected: a file that grew since the look shows it,
   // and a short read of a regular file is its end.
   const size_t want = bytes.size() + 1;
@@ -30,8 +32,7 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
     large = std::make_unique_for_overwrite<char[]>(want);
     buffer = large.get();
   }
-  ssize_t got = ::read(fd, buffer, want);
-  ::close(fd);
+  ssize_t got = ::read(fd.Get(), buffer, want);
   return got == static_cast<ssize_t>(bytes.size()) && std::memcmp(buffer, bytes.data(), bytes.size()) == 0;
 }
 

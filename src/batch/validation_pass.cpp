@@ -84,8 +84,8 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   // A pipe may stand in for a file named on the command line, never for an
   // entry of a directory, where nobody would be writing to it: refused
   // before it is opened, it cannot hold the pass up.
-  auto bytes = reader.Read(file.dir ? *file.dir : AT_FDCWD, file.name.c_str(), file.listed_regular, file.path,
-                           file.dir ? kDocumentFile : options.limits);
+  auto bytes = reader.Read(file.dir ? file.dir->Get() : AT_FDCWD, file.name.c_str(), file.listed_regular,
+                           file.path, file.dir ? kDocumentFile : options.limits);
   if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
   // One parse serves the header read and the validation.
   JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "util/clean_path.h"
@@ -21,13 +22,10 @@ bool IsJsonName(const std::string& name) {
   return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
 }
 
-// The descriptor of an open directory, closed with its last user.
-std::shared_ptr<const int> ShareDescriptor(int fd) {
-  return std::shared_ptr<const int>(new int(fd), [](const int* owned) {
-    ::close(*owned);
-    delete owned;
-  });
-}
+// Closes a listing's directory stream, and with it the descriptor it was opened on.
+struct CloseDirectory {
+  void operator()(DIR* handle) const { ::closedir(handle); }
+};
 
 }  // namespace
 
@@ -35,32 +33,33 @@ DirectoryWalk::DirectoryWalk(std::string dir, bool recursive)
     : root_(std::move(dir)), recursive_(recursive) {}
 
 Expected<std::vector<DirectoryWalk::Entry>> DirectoryWalk::List(const std::string& path, bool recursive,
-                                                                std::shared_ptr<const int>* fd) {
+                                                                std::shared_ptr<const Fd>* fd) {
   // Opened as opendir opens a directory, so that its errors read the same.
   // Each error number is copied as soon as the call that failed returns:
   // any call after it, an allocation included, may change errno.
-  int raw = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (raw < 0) {
+  Fd raw(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+  if (!raw) {
     int error = errno;
     return Unexpected(OsErrorText("open", path, error));
   }
   // The walk opens the files relative to this descriptor; the listing reads a duplicate.
-  int listed = fd == nullptr ? raw : ::dup(raw);
-  int dup_error = listed < 0 ? errno : 0;
-  if (fd != nullptr) *fd = ShareDescriptor(raw);
-  if (listed < 0) return Unexpected(OsErrorText("open", path, dup_error));
-  DIR* handle = ::fdopendir(listed);
+  Fd listed = fd == nullptr ? std::move(raw) : Fd(::dup(raw.Get()));
+  int dup_error = listed ? 0 : errno;
+  if (fd != nullptr) *fd = std::make_shared<const Fd>(std::move(raw));
+  if (!listed) return Unexpected(OsErrorText("open", path, dup_error));
+  const std::unique_ptr<DIR, CloseDirectory> handle(::fdopendir(listed.Get()));
   if (handle == nullptr) {
     int error = errno;
-    ::close(listed);
     return Unexpected(OsErrorText("open", path, error));
   }
+  // The stream owns the descriptor now: closing the stream closes it.
+  (void)listed.Release();
   std::vector<Entry> entries;
   int read_error = 0;
   while (true) {
     // readdir tells the end from a failure by errno alone.
     errno = 0;
-    const dirent* e = ::readdir(handle);
+    const dirent* e = ::readdir(handle.get());
     if (e == nullptr) {
       read_error = errno;
       break;
@@ -75,7 +74,6 @@ Expected<std::vector<DirectoryWalk::Entry>> DirectoryWalk::List(const std::strin
     if (is_dir ? recursive : IsJsonName(name))
       entries.push_back({std::move(name), is_dir, e->d_type == DT_REG});
   }
-  ::closedir(handle);
   if (read_error != 0) return Unexpected(OsErrorText("readdirent", path, read_error));
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return entries;

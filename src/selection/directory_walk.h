@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "util/expected.h"
+#include "util/fd.h"
 
 namespace loom {
 
@@ -19,7 +20,7 @@ struct SelectedFile {
   /// The path as the status lines show it.
   std::string path;
   /// The open directory holding the file, or null for a path given as typed.
-  std::shared_ptr<const int> dir;
+  std::shared_ptr<const Fd> dir;
   /// The entry name within `dir`.
   std::string name;
   /// Whether the listing showed a regular file (not a link, pipe or device).
@@ -50,7 +51,7 @@ class DirectoryWalk {
   // A directory being walked.
   struct Frame {
     std::string prefix;
-    std::shared_ptr<const int> fd;
+    std::shared_ptr<const Fd> fd;
     std::vector<Entry> entries;
     size_t next = 0;
   };
@@ -58,7 +59,7 @@ class DirectoryWalk {
   // Lists `path` (opened as typed, named so in messages), keeping the
   // subdirectories when `recursive` and the ".json" files.
   static Expected<std::vector<Entry>> List(const std::string& path, bool recursive,
-                                           std::shared_ptr<const int>* fd);
+                                           std::shared_ptr<const Fd>* fd);
   std::string root_;
   bool recursive_;
   bool started_ = false;

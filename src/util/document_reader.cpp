@@ -8,17 +8,13 @@
 #include <cerrno>
 #include <utility>
 
+#include "util/fd.h"
+
 namespace loom {
 namespace {
 
 // Most documents fit at once; a larger one grows the buffer for the rest.
 constexpr size_t kInitialBuffer = size_t{64} << 10;
-
-// Closes a descriptor however its scope ends, a failed allocation included.
-struct ClosedAtExit {
-  int fd;
-  ~ClosedAtExit() { ::close(fd); }
-};
 
 // Whether `fd` is open on a regular file; when that cannot be told, the read stands.
 bool IsRegularFile(int fd) {
@@ -35,10 +31,10 @@ Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bo
     // a device, which must not be opened. O_NONBLOCK: nor may a pipe swapped
     // in hold the reader up. Either is read as an entry that was not listed
     // as a regular file, with the same refusal.
-    int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (fd >= 0) {
-      const ClosedAtExit closed{fd};
-      std::optional<Expected<std::string_view>> bytes = ReadOpened(fd, path, limits);
+    // Closed however the read ends, a failed allocation included.
+    const Fd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (fd) {
+      std::optional<Expected<std::string_view>> bytes = ReadOpened(fd.Get(), path, limits);
       if (bytes) return std::move(*bytes);
     } else if (int error = errno; error != ELOOP && error != ENXIO) {
       // ENXIO: a socket put in the file's place cannot be opened.

@@ -7,25 +7,11 @@
 #include <cerrno>
 
 #include "util/error_text.h"
+#include "util/fd.h"
 #include "util/visible_text.h"
 
 namespace loom {
 namespace {
-
-// Closes the descriptor on every way out of the reader.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Why a file of `mode` is not read, or "" when it may be.
 std::string Refusal(const std::string& path, mode_t mode, const ReadLimits& limits) {
@@ -69,13 +55,12 @@ Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& l
     if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
     wait_for_writer = S_ISFIFO(st.st_mode);
   }
-  FileDescriptor fd(
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK)));
-  if (fd.get() < 0) return Unexpected(OsErrorText("open", path, errno));
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK)));
+  if (!fd) return Unexpected(OsErrorText("open", path, errno));
   // What was opened is what counts.
-  if (::fstat(fd.get(), &st) != 0) return Unexpected(OsErrorText("stat", path, errno));
+  if (::fstat(fd.Get(), &st) != 0) return Unexpected(OsErrorText("stat", path, errno));
   if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
-  if (!wait_for_writer) (void)::fcntl(fd.get(), F_SETFL, 0);
+  if (!wait_for_writer) (void)::fcntl(fd.Get(), F_SETFL, 0);
   if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limits.max_bytes) {
     return Unexpected(TooLarge(path, limits));
   }
@@ -84,7 +69,7 @@ Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& l
   if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   while (true) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Unexpected(OsErrorText("read", path, errno));

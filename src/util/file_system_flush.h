@@ -9,6 +9,7 @@
 #include <string>
 
 #include "util/expected.h"
+#include "util/fd.h"
 
 namespace loom {
 
@@ -19,11 +20,8 @@ class FileSystemFlush {
   /// "open <directory>: <reason>".
   static Expected<FileSystemFlush> Mark(const std::string& directory);
 
-  FileSystemFlush(FileSystemFlush&& other) noexcept;
+  FileSystemFlush(FileSystemFlush&& other) noexcept = default;
   FileSystemFlush& operator=(FileSystemFlush&&) = delete;
-  FileSystemFlush(const FileSystemFlush&) = delete;
-  FileSystemFlush& operator=(const FileSystemFlush&) = delete;
-  ~FileSystemFlush();
 
   /// Writes everything on that file system out to disk. Fails with
   /// "sync <directory>: <reason>" when that fails, or when writing back
@@ -31,9 +29,9 @@ class FileSystemFlush {
   Expected<void> Flush();
 
  private:
-  FileSystemFlush(int fd, std::string directory);
+  FileSystemFlush(Fd fd, std::string directory);
 
-  int fd_ = -1;
+  Fd fd_;
   std::string directory_;
 };
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "util/fd.h"
 #include "util/file_io.h"
 #include "util/ignore_file_size_signal.h"
 
@@ -40,15 +42,15 @@ Expected<bool> WriteFreshFile(const std::string& path,
                               const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode) {
   // Created for the owner only: the content is not yet complete, and the
   // mode asked for is set once it is.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) {
     if (errno == EEXIST) return false;
     return Unexpected(OsErrorText("open", path, errno));
   }
-  Expected<void> filled = Fill(fd, path, produce, mode);
+  Expected<void> filled = Fill(fd.Get(), path, produce, mode);
   // A close error may be a delayed write error: the file is then incomplete.
-  int close_error = ::close(fd) == 0 ? 0 : errno;
-  if (filled && close_error != 0) filled = Unexpected(OsErrorText("close", path, close_error));
+  Expected<void> closed = fd.Close(path);
+  if (filled && !closed) filled = std::move(closed);
   if (!filled) {
     ::unlink(path.c_str());
     return Unexpected(std::move(filled.error()));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 #include "util/file_io.h"
 #include "util/ignore_file_size_signal.h"
@@ -75,8 +76,8 @@ int CreateExclusively(const std::string& path) {
 Expected<StagedFile> StagedFile::Beside(const std::string& destination, const std::string& shown) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = FreshNameBeside(destination);
-    int fd = CreateExclusively(name);
-    if (fd >= 0) return StagedFile(fd, std::move(name), shown);
+    Fd fd(CreateExclusively(name));
+    if (fd) return StagedFile(std::move(fd), std::move(name), shown);
     if (errno != EEXIST) return Unexpected(OsErrorText("open", shown, errno));
   }
   return Unexpected(OsErrorText("open", shown, EEXIST));
@@ -86,22 +87,21 @@ Expected<StagedFile> StagedFile::At(const std::string& path) {
   // A stale file from an interrupted run is in the way. unlink removes a
   // symbolic link itself, so nothing it points to is touched.
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Unexpected(OsErrorText("remove", path, errno));
-  int fd = CreateExclusively(path);
-  if (fd < 0) return Unexpected(OsErrorText("open", path, errno));
-  return StagedFile(fd, path, path);
+  Fd fd(CreateExclusively(path));
+  if (!fd) return Unexpected(OsErrorText("open", path, errno));
+  return StagedFile(std::move(fd), path, path);
 }
 
-StagedFile::StagedFile(int fd, std::string path, std::string shown)
-    : fd_(fd), path_(std::move(path)), shown_(std::move(shown)) {}
+StagedFile::StagedFile(Fd fd, std::string path, std::string shown)
+    : fd_(std::move(fd)), path_(std::move(path)), shown_(std::move(shown)) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), shown_(std::move(other.shown_)) {
-  other.fd_ = -1;
+    : fd_(std::move(other.fd_)), path_(std::move(other.path_)), shown_(std::move(other.shown_)) {
   other.path_.clear();
 }
 
 StagedFile::~StagedFile() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.Reset();
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
@@ -112,7 +112,7 @@ Unexpected StagedFile::Failure(std::string_view operation, int error_number) con
 Expected<void> StagedFile::Write(std::string_view bytes) {
   IgnoreFileSizeSignal ignore_size_signal;
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return Failure("write", errno);
@@ -124,18 +124,16 @@ Expected<void> StagedFile::Write(std::string_view bytes) {
 
 Expected<void> StagedFile::Finish(std::string_view bytes, mode_t mode, const FileOwner* owner) {
   TRY(Write(bytes));
-  if (::fchmod(fd_, mode & 0777) != 0) return Failure("chmod", errno);
+  if (::fchmod(fd_.Get(), mode & 0777) != 0) return Failure("chmod", errno);
   if (owner != nullptr && (owner->uid != ::geteuid() || owner->gid != ::getegid())) {
-    if (::fchown(fd_, owner->uid, owner->gid) == 0) {
+    if (::fchown(fd_.Get(), owner->uid, owner->gid) == 0) {
       // Changing the owner clears set-id bits on some systems; the mode is set again.
-      (void)::fchmod(fd_, mode & 0777);
+      (void)::fchmod(fd_.Get(), mode & 0777);
     }
   }
-  if (::fsync(fd_) != 0) return Failure("sync", errno);
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return Failure("close", errno);
-  return Ok();
+  if (::fsync(fd_.Get()) != 0) return Failure("sync", errno);
+  // A close error may be a delayed write error: the file is then incomplete.
+  return fd_.Close(shown_);
 }
 
 Expected<void> StagedFile::ReplaceInto(const std::string& destination) {
@@ -163,10 +161,8 @@ Expected<bool> StagedFile::PublishAs(const std::string& destination) {
 }
 
 void SyncDirectoryOf(const std::string& path) {
-  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
+  const Fd fd(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) (void)::fsync(fd.Get());
 }
 
 }  // namespace loom

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "util/expected.h"
+#include "util/fd.h"
 
 namespace loom {
 
@@ -62,10 +63,10 @@ class StagedFile {
   void Keep() { path_.clear(); }
 
  private:
-  StagedFile(int fd, std::string path, std::string shown);
+  StagedFile(Fd fd, std::string path, std::string shown);
   Unexpected Failure(std::string_view operation, int error_number) const;
 
-  int fd_ = -1;
+  Fd fd_;
   std::string path_;
   std::string shown_;
 };

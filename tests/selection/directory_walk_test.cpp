@@ -67,7 +67,7 @@ TEST(DirectoryWalk, OpensEachFileRelativeToItsDirectory) {
   EXPECT_TRUE((*first)->listed_regular);
   ASSERT_NE((*first)->dir, nullptr);
   struct stat st {};
-  EXPECT_EQ(::fstatat(*(*first)->dir, "a.json", &st, 0), 0);
+  EXPECT_EQ(::fstatat((*first)->dir->Get(), "a.json", &st, 0), 0);
   auto second = walk.Next();
   ASSERT_TRUE(second && *second);
   EXPECT_EQ((*second)->name, "link.json");
