@@ -11,6 +11,7 @@
 #include "fuzz_check.h"
 #include "table/display_width.h"
 #include "table/table.h"
+#include "util/split.h"
 
 using loom::fuzz::Check;
 
@@ -18,12 +19,8 @@ namespace {
 
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
-  while (true) {
-    const size_t at = text.find(separator);
-    parts.emplace_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
+  for (std::string_view part : loom::SplitText(text, separator)) parts.emplace_back(part);
+  return parts;
 }
 
 // C0 controls other than the line feed, DEL, and the C1 controls U+0080 to U+009F.

@@ -6,18 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "util/split.h"
+
 namespace loom {
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
 
 std::optional<std::string> ReadSmallFile(const std::string& path) {
   std::ifstream in(path);
@@ -55,16 +47,16 @@ struct CpuMount {
 // MAJ:MIN ROOT MOUNT-POINT OPTIONS... - TYPE SOURCE SUPER-OPTIONS".
 std::vector<CpuMount> CpuMounts(std::string_view mountinfo) {
   std::vector<CpuMount> mounts;
-  for (std::string_view line : Split(mountinfo, '\n')) {
+  for (std::string_view line : SplitText(mountinfo, '\n')) {
     const size_t dash = line.find(" - ");
     if (dash == std::string_view::npos) continue;
-    const std::vector<std::string_view> fields = Split(line.substr(0, dash), ' ');
-    const std::vector<std::string_view> tail = Split(line.substr(dash + 3), ' ');
+    const std::vector<std::string_view> fields = SplitText(line.substr(0, dash), ' ');
+    const std::vector<std::string_view> tail = SplitText(line.substr(dash + 3), ' ');
     if (fields.size() < 5 || tail.size() < 3) continue;
     if (tail[0] == "cgroup2") {
       mounts.push_back({std::string(fields[4]), std::string(fields[3]), true});
     } else if (tail[0] == "cgroup") {
-      for (std::string_view option : Split(tail[2], ',')) {
+      for (std::string_view option : SplitText(tail[2], ',')) {
         if (option == "cpu") mounts.push_back({std::string(fields[4]), std::string(fields[3]), false});
       }
     }
@@ -77,7 +69,7 @@ std::optional<unsigned> GroupQuota(const std::string& folder, bool unified) {
   if (unified) {
     std::optional<std::string> text = ReadSmallFile(folder + "/cpu.max");
     if (!text) return std::nullopt;
-    const std::vector<std::string_view> parts = Split(*text, ' ');
+    const std::vector<std::string_view> parts = SplitText(*text, ' ');
     if (parts.size() != 2 || parts[0] == "max") return std::nullopt;
     return QuotaCores(ParseWhole(parts[0]), ParseWhole(parts[1]));
   }
@@ -96,12 +88,12 @@ std::optional<unsigned> CgroupCpuQuota(std::string_view proc_self_cgroup, std::s
     // The process's group in this hierarchy: "0::/path" for the unified one,
     // "N:cpu,cpuacct:/path" for the cpu controller of the older one.
     std::optional<std::string> group;
-    for (std::string_view line : Split(proc_self_cgroup, '\n')) {
-      const std::vector<std::string_view> parts = Split(line, ':');
+    for (std::string_view line : SplitText(proc_self_cgroup, '\n')) {
+      const std::vector<std::string_view> parts = SplitText(line, ':');
       if (parts.size() != 3) continue;
       bool matches = mount.unified ? parts[0] == "0" && parts[1].empty() : false;
       if (!mount.unified) {
-        for (std::string_view controller : Split(parts[1], ',')) matches = matches || controller == "cpu";
+        for (std::string_view controller : SplitText(parts[1], ',')) matches = matches || controller == "cpu";
       }
       if (matches) group = std::string(parts[2]);
     }
