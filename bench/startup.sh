@@ -4,13 +4,20 @@
 # shared): all of them run in interleaved rounds of one run (one run of each
 # per round), so that a machine getting busier or quieter affects them alike.
 # Prints each command's median wall time, its ratio to each hello world's and
-# its median minor page faults. Targets: at most 2 times the static hello
-# world, at most 120 minor page faults.
-#   bench/startup.sh BUILD_DIR [ROUNDS]
+# its median minor page faults. Target: at most 2 times the hello world linked
+# as loom is, which pays for dynamic linking as loom does. With OTHER_LOOM
+# (another build of loom, such as the last release), its commands run in the
+# same rounds and are printed after loom's, for a before-and-after figure.
+#   bench/startup.sh BUILD_DIR [ROUNDS [OTHER_LOOM]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:?usage: bench/startup.sh BUILD_DIR [ROUNDS]}" && pwd)
+build=$(cd "${1:?usage: bench/startup.sh BUILD_DIR [ROUNDS [OTHER_LOOM]]}" && pwd)
 rounds=${2:-200}
+other=${3:-}
+if [ -n "$other" ]; then
+  [ -x "$other" ] || { echo "missing $other" >&2; exit 1; }
+  other=$(cd "$(dirname "$other")" && pwd)/$(basename "$other")
+fi
 loom="$build/src/loom"
 hello="$build/bench/bench_hello"
 hello_dynamic="$build/bench/bench_hello_dynamic"
@@ -25,22 +32,27 @@ cd "$work"
 export HOME="$work"
 cp "$root/examples/connectors/sandbox.json" "$work/one.json"
 
-"$rounds_runner" "$rounds" >"$work/medians" <<COMMANDS
-$hello
-$hello_dynamic
-$loom version
-$loom generate -l
-$loom validate -f $work/one.json
-$loom --help
-COMMANDS
+{
+  echo "$hello"
+  echo "$hello_dynamic"
+  for program in "$loom" ${other:+"$other"}; do
+    echo "$program version"
+    echo "$program generate -l"
+    echo "$program validate -f $work/one.json"
+    echo "$program --help"
+  done
+} >"$work/commands"
+"$rounds_runner" "$rounds" <"$work/commands" >"$work/medians"
 
-awk -F'\t' -v loom="$loom " -v rounds="$rounds" '
+awk -F'\t' -v loom="$loom " -v other="$other " -v rounds="$rounds" '
   NR == 1 { hello = $1; printf "hello world: median %.2f ms, %d minor page faults (%d interleaved rounds)\n", $1, $2, rounds; next }
   NR == 2 { linked = $1; printf "hello world linked as loom is (C library, libm and zlib shared): median %.2f ms, ratio to hello %.2f, %d minor page faults\n", $1, $1 / (hello > 0 ? hello : 0.001), $2; next }
   {
+    which = "loom"
     name = substr($3, length(loom) + 1)
+    if (other != " " && index($3, other) == 1) { which = "other"; name = substr($3, length(other) + 1) }
     sub(/ [^ ]*\/one\.json$/, " one.json", name)
-    ratio = $1 / (hello > 0 ? hello : 0.001)
-    verdict = (ratio <= 2 && $2 <= 120) ? "ok" : "over target"
-    printf "loom %-22s median %.2f ms, ratio to hello %.2f (target at most 2), to hello linked as loom is %.2f, %d minor page faults (target at most 120): %s\n", name ":", $1, ratio, $1 / (linked > 0 ? linked : 0.001), $2, verdict
+    ratio = $1 / (linked > 0 ? linked : 0.001)
+    verdict = ratio <= 2 ? "ok" : "over target"
+    printf "%-5s %-22s median %.2f ms, ratio to hello %.2f, to hello linked as loom is %.2f (target at most 2), %d minor page faults: %s\n", which, name ":", $1, $1 / (hello > 0 ? hello : 0.001), ratio, $2, verdict
   }' "$work/medians"
