@@ -2,6 +2,7 @@
 
 #include "cli/completion.h"
 #include "cli/help_command.h"
+#include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/init_config.h"
 #include "configuration/object/kind_registry.h"
@@ -50,6 +51,17 @@ ValueCompletion TemplateNames() {
   return Words(std::move(names));
 }
 
+// The IDs stored under the kind typed before, asked from the project with
+// this invocation's global flags and settings, read without a word.
+ValueCompletion StoredIds(Invocation& invocation) {
+  return Requested([&invocation](const std::vector<std::string>& before) -> std::vector<std::string> {
+    if (before.empty()) return {};
+    RunContext& context = invocation.context;
+    context.settings = ReadSettingsQuietly(context.global.cfgFile);
+    return StoredIdCandidates(context, before[0], OpenConfigService);
+  });
+}
+
 // The flags of `first`, then those of `rest`.
 std::vector<Flag> Joined(std::vector<Flag> first, std::initializer_list<Flag> rest) {
   first.insert(first.end(), rest.begin(), rest.end());
@@ -72,6 +84,7 @@ constexpr const char* kDiffLong =
 
 std::vector<Command> LoomCommands(Invocation& invocation) {
   const RunContext& context = invocation.context;
+  const ValueCompletion stored_ids = StoredIds(invocation);
   return {
       {.name = "apply",
        .use = "apply -f <file>",
@@ -109,7 +122,7 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "delete <kind> <id>",
        .short_text = "Delete a specific configuration",
        .long_text = "Delete a configuration based on its configuration kind and ID",
-       .args = {StoredKinds()},
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunDelete(run, context); }},
       {.name = "diff",
        .use = "diff -f <file>",
@@ -124,13 +137,13 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "disable <kind> <id>",
        .short_text = "Disables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as disabled",
-       .args = {StoredKinds()},
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunDisableConfig(run, context, true); }},
       {.name = "enable",
        .use = "enable <kind> <id>",
        .short_text = "Enables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as enabled",
-       .args = {StoredKinds()},
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunDisableConfig(run, context, false); }},
       {.name = "generate",
        .use = "generate",
@@ -150,7 +163,7 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "get <kind> <id>",
        .short_text = "Get a configuration",
        .long_text = "Retrieve a specific payloom configuration JSON file",
-       .args = {StoredKinds()},
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunGet(run, context); }},
       {.name = "health",
        .use = "health",
@@ -196,7 +209,7 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
       {.name = "verify",
        .use = "verify <kind> <id>",
        .short_text = "Verify a configuration",
-       .args = {StoredKinds()},
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunVerify(run, context); }},
       {.name = "version",
        .use = "version",
@@ -226,6 +239,17 @@ Command ShellCommand(const char* shell, const char* load_instructions, RunFuncti
       .long_text = std::string("Generate the completion script for ") + shell + ".\n\n" + load_instructions,
       .run = run,
       .reads_settings = false};
+}
+
+// What the completion scripts call back while completing; no help, script
+// or manual page shows it.
+Command CompletionRequestCommand() {
+  return {.name = "__complete",
+          .use = "__complete",
+          .short_text = "Print the completion candidates of a command line",
+          .run = RunCompletionRequest,
+          .reads_settings = false,
+          .hidden = true};
 }
 
 Command CompletionCommand() {
@@ -288,6 +312,7 @@ Command BuildRoot(Invocation& invocation) {
   root.subcommands = LoomCommands(invocation);
   root.subcommands.push_back(HelpCommand());
   root.subcommands.push_back(CompletionCommand());
+  root.subcommands.push_back(CompletionRequestCommand());
   return root;
 }
 

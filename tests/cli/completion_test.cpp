@@ -178,7 +178,7 @@ TEST(CompletionScripts, PowerShellDeclaresValuesAndAsksForStoredIds) {
       "            @{ Name = '-f'; Help = 'config-file.json file location'; Value = 'file' }\n",
       std::string("        'get' = @(\n            @{ Name = ''; Value = 'words'; ")
           .append(kinds)
-          .append("        )\n"),
+          .append("            @{ Name = ''; Value = 'request' }\n        )\n"),
       std::string("        'match' = @(\n            @{ Name = ''; Value = 'text' }\n")
           .append("            @{ Name = ''; Value = 'words'; ")
           .append(kinds)

@@ -149,6 +149,12 @@ TEST(Help, EveryCommandsHelpIsItsFixture) {
 TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {
   const Command& root = RootCommand();
   EXPECT_EQ(ShownSubcommands(root).size(), 18u);
+  // Beside them, only the request command of the completion scripts, which no help lists.
+  ASSERT_EQ(root.subcommands.size(), 19u);
+  const Command* request = FindSubcommand(root, "__complete");
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(request->hidden);
+  EXPECT_EQ(UsageText(root).find("__complete"), std::string::npos);
   for (const Command& command : root.subcommands) {
     EXPECT_EQ(command.use.substr(0, command.use.find(' ')), command.name);
     EXPECT_EQ(command.parent, &root);
