@@ -1,6 +1,6 @@
 # Writes the completion scripts and the manual pages of a build of loom into
 # SHARE_DIR, laid out as under <prefix>/share:
-#   bash-completion/completions/loom, zsh/vendor-completions/_loom,
+#   bash-completion/completions/loom, zsh/site-functions/_loom,
 #   fish/vendor_completions.d/loom.fish, man/man1/*.1.gz
 # Usage: cmake -DLOOM=<loom> -DMAN_PAGES=<loom-man-pages> -DSHARE_DIR=<dir> -P generate_docs.cmake
 foreach(input LOOM MAN_PAGES SHARE_DIR)
@@ -14,7 +14,7 @@ find_program(GZIP gzip REQUIRED)
 file(REMOVE_RECURSE ${SHARE_DIR})
 set(scripts
   bash bash-completion/completions/loom
-  zsh zsh/vendor-completions/_loom
+  zsh zsh/site-functions/_loom
   fish fish/vendor_completions.d/loom.fish)
 while(scripts)
   list(POP_FRONT scripts shell path)

@@ -24,6 +24,14 @@ std::string CommandPath(const Command& command) {
   return CommandPath(*command.parent) + " " + command.name;
 }
 
+std::vector<const Command*> ShownSubcommands(const Command& command) {
+  std::vector<const Command*> shown;
+  for (const Command& sub : command.subcommands) {
+    if (!sub.hidden) shown.push_back(&sub);
+  }
+  return shown;
+}
+
 const Command* FindSubcommand(const Command& command, std::string_view name) {
   for (const Command& sub : command.subcommands) {
     if (sub.name == name) return &sub;

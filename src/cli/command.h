@@ -19,17 +19,19 @@ using RunFunction = std::function<Expected<void>(CommandRun& run)>;
 
 /// One node of the command tree.
 struct Command {
-  std::string name{};                  ///< the word that selects the command
-  std::string use{};                   ///< use line: the name, then argument hints shown in help
-  std::string short_text{};            ///< one line, shown in command lists
-  std::string long_text{};             ///< shown atop the help; the short text when empty
-  std::vector<Flag> flags{};           ///< local flags, without -h/--help
-  RunFunction run{};                   ///< empty: the command only prints its help
-  bool silence_usage = true;           ///< false: a failure is followed by the usage text
-  bool reads_settings = true;          ///< false: the settings are not read before running
-  std::vector<Flag> global_flags{};    ///< flags accepted by every command (the root's)
-  std::vector<Command> subcommands{};  ///< in alphabetical order
-  const Command* parent = nullptr;     ///< set by LinkCommandTree
+  std::string name{};                   ///< the word that selects the command
+  std::string use{};                    ///< use line: the name, then argument hints shown in help
+  std::string short_text{};             ///< one line, shown in command lists
+  std::string long_text{};              ///< shown atop the help; the short text when empty
+  std::vector<Flag> flags{};            ///< local flags, without -h/--help
+  std::vector<ValueCompletion> args{};  ///< what completion offers for each positional argument, in order
+  RunFunction run{};                    ///< empty: the command only prints its help
+  bool silence_usage = true;            ///< false: a failure is followed by the usage text
+  bool reads_settings = true;           ///< false: the settings are not read before running
+  bool hidden = false;                  ///< true: runs, but no help, completion or manual page lists it
+  std::vector<Flag> global_flags{};     ///< flags accepted by every command (the root's)
+  std::vector<Command> subcommands{};   ///< in alphabetical order
+  const Command* parent = nullptr;      ///< set by LinkCommandTree
 };
 
 /// Sorts every subcommand list by name and sets the parent links; call once the
@@ -41,6 +43,9 @@ const Command& RootOf(const Command& command);
 
 /// The names from the root down, joined by spaces ("loom completion bash").
 std::string CommandPath(const Command& command);
+
+/// The subcommands of `command` that are not hidden, in order.
+std::vector<const Command*> ShownSubcommands(const Command& command);
 
 /// The direct subcommand called `name`, or nullptr.
 const Command* FindSubcommand(const Command& command, std::string_view name);

@@ -21,6 +21,15 @@ std::string FishCompletion(const Command& root);
 /// Completion script for PowerShell, with descriptions.
 std::string PowerShellCompletion(const Command& root);
 
+/// The run operation of the hidden request command that the scripts call
+/// while completing (`loom __complete -- get Connector ""`): its arguments are
+/// the words of a command line after the program's name up to the cursor, the
+/// word at the cursor last. It prints the candidates of that word that the
+/// command table declares as fixed words or works out on request (the IDs a
+/// project stores), one a line and unfiltered, for the shell to match; those
+/// holding a control character are left out. Any failure offers nothing, silently.
+Expected<void> RunCompletionRequest(CommandRun& run);
+
 /// The run operations of `loom completion <shell>`: the script on standard output.
 Expected<void> RunCompletionBash(CommandRun& run);
 Expected<void> RunCompletionZsh(CommandRun& run);

@@ -26,6 +26,36 @@ __@NAME@_flags() {
 }
 
 @FLAG_VALUE_FUNCTION@
+# Offers what the value described by __@NAME@_flag_value or __@NAME@_arg_value
+# takes, for the word $1; the words $2... are those after the program name, up
+# to the cursor, for asking the program. Every word offered is quoted, so that
+# it goes into the line as one literal word, whatever it holds.
+__@NAME@_offer() {
+  local current="$1" item quoted
+  shift
+  local -a found=()
+  case "$__@NAME@_reply" in
+    words) found=("${__@NAME@_values[@]}") ;;
+    file)
+      compopt -o filenames 2>/dev/null
+      if (( ${#__@NAME@_values[@]} )); then
+        mapfile -t COMPREPLY < <(compgen -f -X '!*'"${__@NAME@_values[0]}" -- "$current"; compgen -d -- "$current")
+      else
+        mapfile -t COMPREPLY < <(compgen -f -- "$current")
+      fi
+      return 0 ;;
+    dir)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -d -- "$current")
+      return 0 ;;
+    request) mapfile -t found < <(@NAME@ __complete -- "$@" 2>/dev/null < /dev/null) ;;
+  esac
+  for item in "${found[@]}"; do
+    printf -v quoted '%q' "$item"
+    if [[ "$item" == "$current"* || "$quoted" == "$current"* ]]; then COMPREPLY+=("$quoted"); fi
+  done
+}
+
 _@NAME@() {
   local IFS=$' \t\n'
   local line="${COMP_LINE:0:COMP_POINT}"
@@ -40,10 +70,7 @@ _@NAME@() {
 @WORD_WALK@  (( ended )) && return 0
   if (( skip )); then
     __@NAME@_flag_value "$cmdpath" "${words[count-2]}"
-    case "$__@NAME@_reply" in
-      file) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$current")) ;;
-      dir) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$current")) ;;
-    esac
+    __@NAME@_offer "$current" "${words[@]:1}"
     return 0
   fi
   case "$current" in
@@ -54,8 +81,13 @@ _@NAME@() {
     *)
       if (( ! positional )); then
         __@NAME@_candidates "$cmdpath"
-        COMPREPLY=($(compgen -W "$__@NAME@_reply" -- "$current"))
-      fi ;;
+        if [[ -n "$__@NAME@_reply" ]]; then
+          COMPREPLY=($(compgen -W "$__@NAME@_reply" -- "$current"))
+          return 0
+        fi
+      fi
+      __@NAME@_arg_value "$cmdpath" $(( positional + 1 ))
+      __@NAME@_offer "$current" "${words[@]:1}" ;;
   esac
   return 0
 }

@@ -5,30 +5,22 @@
 namespace loom {
 namespace {
 
-FlagValueKind ValueKind(const Flag& flag) {
-  if (IsBoolFlag(flag)) return FlagValueKind::kNone;
-  if (flag.name == "file" || flag.name == "config-file") return FlagValueKind::kFile;
-  if (flag.name == "dir") return FlagValueKind::kDirectory;
-  return FlagValueKind::kText;
-}
-
 void Collect(const Command& command, const std::string& path, std::vector<CompletionNode>& nodes) {
   CompletionNode node;
   node.path = path;
-  for (const Command& sub : command.subcommands) node.subcommands.push_back(&sub);
-  if (command.name == "help" && command.parent != nullptr) {
-    for (const Command& sub : command.parent->subcommands) node.topics.push_back(&sub);
-  }
+  node.subcommands = ShownSubcommands(command);
+  if (command.name == "help" && command.parent != nullptr) node.topics = ShownSubcommands(*command.parent);
+  node.args = command.args;
   bool unused = false;
   const Flag help = HelpFlag(command, &unused);
   for (const Flag* flag : AllFlags(command, help)) {
-    node.flags.push_back({flag->name, flag->shorthand, ValueKind(*flag), flag->help});
+    node.flags.push_back({flag->name, flag->shorthand, !IsBoolFlag(*flag), flag->values, flag->help});
   }
   std::sort(node.flags.begin(), node.flags.end(),
             [](const CompletionFlag& a, const CompletionFlag& b) { return a.name < b.name; });
   nodes.push_back(std::move(node));
-  for (const Command& sub : command.subcommands) {
-    Collect(sub, path.empty() ? sub.name : path + " " + sub.name, nodes);
+  for (const Command* sub : ShownSubcommands(command)) {
+    Collect(*sub, path.empty() ? sub->name : path + " " + sub->name, nodes);
   }
 }
 
@@ -52,15 +44,20 @@ std::string ShellQuote(const std::string& text) {
   return out + "'";
 }
 
-const char* ValueKindWord(FlagValueKind kind) {
+const char* ValueKindWord(ValueKind kind) {
   switch (kind) {
-    case FlagValueKind::kFile:
+    case ValueKind::kWords:
+      return "words";
+    case ValueKind::kFiles:
       return "file";
-    case FlagValueKind::kDirectory:
+    case ValueKind::kDirectories:
       return "dir";
-    default:
-      return "text";
+    case ValueKind::kRequest:
+      return "request";
+    case ValueKind::kText:
+      break;
   }
+  return "text";
 }
 
 std::string FillTemplate(std::string_view script,

@@ -10,18 +10,17 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/value_completion.h"
 
 namespace loom {
 
-/// What a flag's value is, so that a shell can offer file or directory names.
-enum class FlagValueKind { kNone, kText, kFile, kDirectory };
-
 /// One flag as a completion script offers it.
 struct CompletionFlag {
-  std::string name;                            ///< long name without dashes
-  char shorthand = 0;                          ///< one-letter form, or 0
-  FlagValueKind value = FlagValueKind::kNone;  ///< kNone for booleans
-  std::string help;                            ///< description
+  std::string name;          ///< long name without dashes
+  char shorthand = 0;        ///< one-letter form, or 0
+  bool takes_value = false;  ///< false for booleans
+  ValueCompletion value;     ///< what is offered for the value, when it takes one
+  std::string help;          ///< description
 };
 
 /// One command path ("" for the root, "completion bash") and what it accepts.
@@ -30,16 +29,17 @@ struct CompletionNode {
   std::vector<const Command*> subcommands;  ///< commands that may follow
   std::vector<const Command*> topics;       ///< words offered as positional arguments (for help)
   std::vector<CompletionFlag> flags;        ///< local, help and global flags, sorted by name
+  std::vector<ValueCompletion> args;        ///< what each positional argument takes, in order
 };
 
-/// Every command path of the tree under `root`, the root first.
+/// Every command path of the tree under `root` that is not hidden, the root first.
 std::vector<CompletionNode> CompletionNodes(const Command& root);
 
 /// `text` in shell single quotes ('it'\''s'), for bash and zsh.
 std::string ShellQuote(const std::string& text);
 
-/// "file", "dir" or "text": what a flag's value is called in the scripts.
-const char* ValueKindWord(FlagValueKind kind);
+/// "text", "words", "file", "dir" or "request": what a value is called in the scripts.
+const char* ValueKindWord(ValueKind kind);
 
 /// `script` with every "@KEY@" replaced by its value.
 std::string FillTemplate(std::string_view script,

@@ -15,17 +15,29 @@ __@NAME@_subcommands() {
 }
 )SCRIPT";
 
+// A value is described by a kind word (text, words, file, dir or request)
+// in the reply, and the words offered or the file name ending in the list.
 constexpr std::string_view kFlagValueFunction =
-    R"SCRIPT(# What flag $2 of command path $1 takes: file, dir, text, or nothing.
+    R"SCRIPT(# What flag $2 of command path $1 takes: its kind, and words or a file name ending.
 __@NAME@_flag_value() {
   __@NAME@_reply=''
+  __@NAME@_values=()
   case "$1" in
 @VALUES@  esac
+}
+
+# What positional argument $2 (from 1) of command path $1 takes, as for a flag.
+__@NAME@_arg_value() {
+  __@NAME@_reply=''
+  __@NAME@_values=()
+  case "$1:$2" in
+@ARGS@  esac
 }
 )SCRIPT";
 
 // A word naming a subcommand extends the command path until the first
-// positional argument; "--" ends the flags, after which nothing is offered.
+// positional argument, from which on `positional` counts them; "--" ends the
+// flags, after which nothing is offered.
 constexpr std::string_view kWordWalk = R"SCRIPT(    word="${words[i]}"
     if (( skip )); then skip=0; continue; fi
     case "$word" in
@@ -38,21 +50,46 @@ constexpr std::string_view kWordWalk = R"SCRIPT(    word="${words[i]}"
         if (( ! positional )) && [[ " $__@NAME@_reply " == *" $word "* ]]; then
           cmdpath="${cmdpath:+$cmdpath }$word"
         else
-          positional=1
+          positional=$(( positional + 1 ))
         fi ;;
     esac
   done
 )SCRIPT";
 
+// The assignments that describe `value` to the scripts.
+std::string ValueAssignment(const std::string& name, const ValueCompletion& value) {
+  std::string out = "__" + name + "_reply=" + ValueKindWord(value.kind);
+  std::vector<std::string> items;
+  if (value.kind == ValueKind::kWords) items = value.words;
+  if (value.kind == ValueKind::kFiles && !value.extension.empty()) items = {value.extension};
+  if (items.empty()) return out;
+  out += "; __" + name + "_values=(";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += ShellQuote(items[i]);
+  }
+  return out + ")";
+}
+
 std::string ValueBranch(const std::string& name, const CompletionNode& node) {
   std::string out = "    " + ShellQuote(node.path) + ")\n      case \"$2\" in\n";
   for (const CompletionFlag& flag : node.flags) {
-    if (flag.value == FlagValueKind::kNone) continue;
+    if (!flag.takes_value) continue;
     std::string pattern = "--" + flag.name;
     if (flag.shorthand != 0) pattern += std::string{'|', '-', flag.shorthand};
-    out += "        " + pattern + ") __" + name + "_reply=" + ValueKindWord(flag.value) + " ;;\n";
+    out += "        " + pattern + ") " + ValueAssignment(name, flag.value) + " ;;\n";
   }
   return out + "      esac ;;\n";
+}
+
+std::string ArgBranches(const std::string& name, const CompletionNode& node) {
+  std::string out;
+  for (size_t i = 0; i < node.args.size(); ++i) {
+    if (node.args[i].kind == ValueKind::kText) continue;
+    out += "    " + ShellQuote(node.path + ":" + std::to_string(i + 1)) + ") " +
+           ValueAssignment(name, node.args[i]) + " ;;\n";
+  }
+  return out;
 }
 
 }  // namespace
@@ -80,9 +117,12 @@ std::string ShellSubcommandsFunction(const std::string& name, const std::vector<
 }
 
 std::string ShellFlagValueFunction(const std::string& name, const std::vector<CompletionNode>& nodes) {
-  std::string branches;
-  for (const CompletionNode& node : nodes) branches += ValueBranch(name, node);
-  return FillTemplate(kFlagValueFunction, {{"NAME", name}, {"VALUES", branches}});
+  std::string flags, args;
+  for (const CompletionNode& node : nodes) {
+    flags += ValueBranch(name, node);
+    args += ArgBranches(name, node);
+  }
+  return FillTemplate(kFlagValueFunction, {{"NAME", name}, {"VALUES", flags}, {"ARGS", args}});
 }
 
 std::string ShellWordWalk(const std::string& name) { return FillTemplate(kWordWalk, {{"NAME", name}}); }

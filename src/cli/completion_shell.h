@@ -22,7 +22,10 @@ std::string ShellReplyBranch(const std::string& name, const std::string& key, co
 /// The function `__<name>_subcommands`, which replies with the subcommands of a command path.
 std::string ShellSubcommandsFunction(const std::string& name, const std::vector<CompletionNode>& nodes);
 
-/// The function `__<name>_flag_value`, which replies with what a flag of a command path takes.
+/// The functions `__<name>_flag_value` and `__<name>_arg_value`, which reply
+/// with what a flag or a positional argument of a command path takes: the kind
+/// word of the value in `__<name>_reply`, its words or file name ending in
+/// the list `__<name>_values`.
 std::string ShellFlagValueFunction(const std::string& name, const std::vector<CompletionNode>& nodes);
 
 /// `script` with the shared pieces filled in (@NAME@, @SUBCOMMANDS_FUNCTION@,
@@ -32,7 +35,8 @@ std::string FillShellScript(std::string_view script, const std::string& name,
                             const std::string& flags);
 
 /// The body of the loop over the words before the cursor (each in `$word`):
-/// it sets `cmdpath`, `positional`, `ended` and `skip` (a flag waiting for its value).
+/// it sets `cmdpath`, `positional` (the number of positional arguments),
+/// `ended` and `skip` (a flag waiting for its value).
 std::string ShellWordWalk(const std::string& name);
 
 }  // namespace loom

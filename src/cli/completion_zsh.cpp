@@ -27,28 +27,50 @@ __@NAME@_flags() {
 }
 
 @FLAG_VALUE_FUNCTION@
+# Offers what the value described by __@NAME@_flag_value or __@NAME@_arg_value
+# takes; compadd quotes each word as it goes into the line, so that it stays
+# one literal word whatever it holds.
+__@NAME@_offer() {
+  local -a found
+  case "$__@NAME@_reply" in
+    words) compadd -a __@NAME@_values ;;
+    file)
+      if (( ${#__@NAME@_values} )); then
+        _files -g "*${__@NAME@_values[1]}"
+      else
+        _files
+      fi ;;
+    dir) _files -/ ;;
+    request)
+      found=(${(f)"$(@NAME@ __complete -- "${(@Q)words[2,CURRENT]}" 2>/dev/null < /dev/null)"})
+      (( ${#found} )) && compadd -a found ;;
+    *) return 1 ;;
+  esac
+}
+
 _@NAME@() {
   local cmdpath="" positional=0 ended=0 skip=0 i word
   for (( i = 2; i < CURRENT; i++ )); do
 @WORD_WALK@  (( ended )) && return 1
   if (( skip )); then
     __@NAME@_flag_value "$cmdpath" "${words[CURRENT-1]}"
-    case "$__@NAME@_reply" in
-      file) _files ;;
-      dir) _files -/ ;;
-      *) return 1 ;;
-    esac
+    __@NAME@_offer
     return
   fi
   if [[ "${words[CURRENT]}" == -* ]]; then
     __@NAME@_flags "$cmdpath"
     (( ${#__@NAME@_described} )) && _describe -t flags 'flag' __@NAME@_described
-  elif (( ! positional )); then
-    __@NAME@_candidates "$cmdpath"
-    (( ${#__@NAME@_described} )) && _describe -t commands 'command' __@NAME@_described
-  else
-    return 1
+    return
   fi
+  if (( ! positional )); then
+    __@NAME@_candidates "$cmdpath"
+    if (( ${#__@NAME@_described} )); then
+      _describe -t commands 'command' __@NAME@_described
+      return
+    fi
+  fi
+  __@NAME@_arg_value "$cmdpath" $(( positional + 1 ))
+  __@NAME@_offer
 }
 
 if [[ "${funcstack[1]}" == "_@NAME@" ]]; then

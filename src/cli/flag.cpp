@@ -30,6 +30,11 @@ Flag BoundFlag(std::string name, char shorthand, FlagTarget target, std::string 
               .help = std::move(help)};
 }
 
+Flag Completing(Flag flag, ValueCompletion values) {
+  flag.values = std::move(values);
+  return flag;
+}
+
 bool IsBoolFlag(const Flag& flag) { return std::holds_alternative<bool*>(flag.target); }
 
 std::string_view FlagTypeName(const Flag& flag) {

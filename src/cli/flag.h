@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "cli/value_completion.h"
+
 namespace loom {
 
 /// A whole number that a flag writes, with the values it accepts.
@@ -27,12 +29,16 @@ struct Flag {
   FlagTarget target{};          ///< where the parsed value is stored
   std::string default_value{};  ///< the variable's value when the flag is not given, as text
   std::string help{};           ///< help text
+  ValueCompletion values{};     ///< what completion offers for the value (none for a boolean)
 };
 
 /// A flag storing into `target`; the value the target holds now is the
 /// flag's default, so that the options' own initialisers are the one place
 /// defaults are written. An integer left at 0 shows no default in help.
 Flag BoundFlag(std::string name, char shorthand, FlagTarget target, std::string help);
+
+/// `flag`, offering `values` for its value when completing.
+Flag Completing(Flag flag, ValueCompletion values);
 
 /// True for a boolean flag, which may be given without a value.
 bool IsBoolFlag(const Flag& flag);

@@ -66,10 +66,11 @@ std::string UsageText(const Command& command) {
 
   if (has_subcommands) {
     size_t width = kMinNameWidth;
-    for (const Command& sub : command.subcommands) width = std::max(width, sub.name.size());
+    const std::vector<const Command*> shown = ShownSubcommands(command);
+    for (const Command* sub : shown) width = std::max(width, sub->name.size());
     out += "\nAvailable Commands:\n";
-    for (const Command& sub : command.subcommands) {
-      out += "  " + sub.name + std::string(width - sub.name.size() + 1, ' ') + sub.short_text + "\n";
+    for (const Command* sub : shown) {
+      out += "  " + sub->name + std::string(width - sub->name.size() + 1, ' ') + sub->short_text + "\n";
     }
   }
 

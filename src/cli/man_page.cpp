@@ -133,7 +133,7 @@ void PutSynopsis(std::string& out, const Command& command) {
 void PutSeeAlso(std::string& out, const Command& command) {
   std::vector<std::string> pages;
   if (command.parent != nullptr) pages.push_back(PageName(*command.parent));
-  for (const Command& sub : command.subcommands) pages.push_back(PageName(sub));
+  for (const Command* sub : ShownSubcommands(command)) pages.push_back(PageName(*sub));
   if (pages.empty()) return;
   out += ".SH SEE ALSO\n";
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -165,7 +165,7 @@ std::string_view TrimSpaces(std::string_view text) {
 
 void AddPages(const Command& command, const ManPageInfo& info, std::vector<ManPageFile>& pages) {
   pages.push_back({PageName(command) + ".1", ManPage(command, info)});
-  for (const Command& sub : command.subcommands) AddPages(sub, info, pages);
+  for (const Command* sub : ShownSubcommands(command)) AddPages(*sub, info, pages);
 }
 
 }  // namespace
@@ -180,11 +180,11 @@ std::string ManPage(const Command& command, const ManPageInfo& info) {
 
   if (!command.subcommands.empty()) {
     out += ".SH COMMANDS\n";
-    for (const Command& sub : command.subcommands) {
+    for (const Command* sub : ShownSubcommands(command)) {
       out += ".TP\n";
-      PutBold(out, sub.name);
+      PutBold(out, sub->name);
       out += '\n';
-      PutLine(out, sub.short_text);
+      PutLine(out, sub->short_text);
     }
   }
 

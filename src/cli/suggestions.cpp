@@ -38,7 +38,7 @@ std::vector<std::string> SuggestCommands(const Command& parent, std::string_view
   if (word.empty()) return names;
   const std::string lower_word = Lower(word);
   for (const Command& sub : parent.subcommands) {
-    if (sub.name == "help") continue;
+    if (sub.name == "help" || sub.hidden) continue;
     if (EditDistance(word, sub.name) <= kMaxDistance || Lower(sub.name).starts_with(lower_word)) {
       names.push_back(sub.name);
     }

@@ -2,17 +2,23 @@
 
 #include "cli/completion.h"
 #include "cli/help_command.h"
+#include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/init_config.h"
+#include "configuration/object/kind_registry.h"
+#include "configuration/object/project_kind.h"
+#include "configuration/templates/templates.h"
+#include "report/report_format.h"
 
 namespace loom {
 namespace {
 
 // Flags that several commands declare alike, each into its own options.
 std::vector<Flag> SelectionFlags(FileSelection& selection) {
-  return {BoundFlag("file", 'f', &selection.files, "config-file.json file location"),
-          BoundFlag("dir", 'd', &selection.dir, "directory location for config files"),
-          BoundFlag("recursive", 'R', &selection.recursive, "process sub directories (when using -d)")};
+  return {
+      Completing(BoundFlag("file", 'f', &selection.files, "config-file.json file location"), Files(".json")),
+      Completing(BoundFlag("dir", 'd', &selection.dir, "directory location for config files"), Directories()),
+      BoundFlag("recursive", 'R', &selection.recursive, "process sub directories (when using -d)")};
 }
 Flag ConfigVersionFlag(std::string& target) {
   return BoundFlag("version", 'v', &target, "specify a config version");
@@ -22,6 +28,38 @@ Flag PrettyFlag(bool& target) {
 }
 Flag JobsFlag(int& target, const char* help) {
   return BoundFlag("jobs", 0, IntTarget{&target, 1, kMaxJobs}, help);
+}
+
+// The kinds a project stores, as the kind argument of the online commands
+// offers them: every registered kind but the project's own, which those
+// commands refuse.
+ValueCompletion StoredKinds() {
+  std::vector<std::string> kinds;
+  for (const auto& [kind, versions] : ProcessKindRegistry().kindHandlers) {
+    if (!IsProjectKind(kind)) kinds.push_back(kind);
+  }
+  return Words(std::move(kinds));
+}
+
+ValueCompletion ReportFormats() {
+  return Words(std::vector<std::string>(std::begin(kReportFormatNames), std::end(kReportFormatNames)));
+}
+
+ValueCompletion TemplateNames() {
+  std::vector<std::string> names;
+  for (const TemplateRow& row : TemplateRows()) names.emplace_back(row.Template);
+  return Words(std::move(names));
+}
+
+// The IDs stored under the kind typed before, asked from the project with
+// this invocation's global flags and settings, read without a word.
+ValueCompletion StoredIds(Invocation& invocation) {
+  return Requested([&invocation](const std::vector<std::string>& before) -> std::vector<std::string> {
+    if (before.empty()) return {};
+    RunContext& context = invocation.context;
+    context.settings = ReadSettingsQuietly(context.global.cfgFile);
+    return StoredIdCandidates(context, before[0], OpenConfigService);
+  });
 }
 
 // The flags of `first`, then those of `rest`.
@@ -46,6 +84,7 @@ constexpr const char* kDiffLong =
 
 std::vector<Command> LoomCommands(Invocation& invocation) {
   const RunContext& context = invocation.context;
+  const ValueCompletion stored_ids = StoredIds(invocation);
   return {
       {.name = "apply",
        .use = "apply -f <file>",
@@ -63,6 +102,7 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "backup <kind>",
        .short_text = "Backup current project configurations",
        .long_text = "Backup all your stored payloom configuration files",
+       .args = {StoredKinds()},
        .run = [&](CommandRun& run) { return RunBackup(run, context); }},
       {.name = "clean",
        .use = "clean",
@@ -82,6 +122,7 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "delete <kind> <id>",
        .short_text = "Delete a specific configuration",
        .long_text = "Delete a configuration based on its configuration kind and ID",
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunDelete(run, context); }},
       {.name = "diff",
        .use = "diff -f <file>",
@@ -96,11 +137,13 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "disable <kind> <id>",
        .short_text = "Disables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as disabled",
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunDisableConfig(run, context, true); }},
       {.name = "enable",
        .use = "enable <kind> <id>",
        .short_text = "Enables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as enabled",
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunDisableConfig(run, context, false); }},
       {.name = "generate",
        .use = "generate",
@@ -112,13 +155,15 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                  PrettyFlag(invocation.generate.prettyPrint),
                  BoundFlag("list", 'l', &invocation.generate.listTemplates,
                            "lists the available configs to generate"),
-                 BoundFlag("config", 'c', &invocation.generate.configTemplate,
-                           "selected config template to generate")},
+                 Completing(BoundFlag("config", 'c', &invocation.generate.configTemplate,
+                                      "selected config template to generate"),
+                            TemplateNames())},
        .run = [&](CommandRun& run) { return RunGenerate(run, invocation.generate); }},
       {.name = "get",
        .use = "get <kind> <id>",
        .short_text = "Get a configuration",
        .long_text = "Retrieve a specific payloom configuration JSON file",
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunGet(run, context); }},
       {.name = "health",
        .use = "health",
@@ -129,11 +174,13 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "list <kind>",
        .short_text = "List stored configurations",
        .long_text = "List all your stored payloom configuration files",
+       .args = {StoredKinds()},
        .run = [&](CommandRun& run) { return RunList(run, context); }},
       {.name = "match",
        .use = "match chargeId <kind>",
        .short_text = "match stored configurations against a charge",
        .long_text = "Match all your stored payloom configuration files against a charge",
+       .args = {{}, StoredKinds()},
        .run = [&](CommandRun& run) { return RunMatch(run, context); }},
       {.name = "self-update",
        .use = "self-update",
@@ -148,19 +195,21 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .short_text = "Returns a list of value or structural errors with configs",
        .long_text = "Checks config for invalid values and structures, including serialized nested values and "
                     "returns the errors",
-       .flags =
-           Joined(SelectionFlags(invocation.validate.selection),
-                  {ConfigVersionFlag(invocation.validate.configVersion),
-                   BoundFlag("output", 0, &invocation.validate.outputFormat,
-                             "report format: text, or json, junit, github or sarif on standard output"),
-                   BoundFlag("fail-invalid", 0, &invocation.validate.failInvalid,
-                             "fails when any config is invalid"),
-                   JobsFlag(invocation.validate.jobs,
-                            "number of files read and validated at once (default: the number of cores)")}),
+       .flags = Joined(
+           SelectionFlags(invocation.validate.selection),
+           {ConfigVersionFlag(invocation.validate.configVersion),
+            Completing(BoundFlag("output", 0, &invocation.validate.outputFormat,
+                                 "report format: text, or json, junit, github or sarif on standard output"),
+                       ReportFormats()),
+            BoundFlag("fail-invalid", 0, &invocation.validate.failInvalid,
+                      "fails when any config is invalid"),
+            JobsFlag(invocation.validate.jobs,
+                     "number of files read and validated at once (default: the number of cores)")}),
        .run = [&](CommandRun& run) { return RunValidate(run, invocation.validate); }},
       {.name = "verify",
        .use = "verify <kind> <id>",
        .short_text = "Verify a configuration",
+       .args = {StoredKinds(), stored_ids},
        .run = [&](CommandRun& run) { return RunVerify(run, context); }},
       {.name = "version",
        .use = "version",
@@ -190,6 +239,17 @@ Command ShellCommand(const char* shell, const char* load_instructions, RunFuncti
       .long_text = std::string("Generate the completion script for ") + shell + ".\n\n" + load_instructions,
       .run = run,
       .reads_settings = false};
+}
+
+// What the completion scripts call back while completing; no help, script
+// or manual page shows it.
+Command CompletionRequestCommand() {
+  return {.name = "__complete",
+          .use = "__complete",
+          .short_text = "Print the completion candidates of a command line",
+          .run = RunCompletionRequest,
+          .reads_settings = false,
+          .hidden = true};
 }
 
 Command CompletionCommand() {
@@ -240,7 +300,9 @@ Command BuildRoot(Invocation& invocation) {
       .long_text = "loom allows communication with the PayLoom API via CLI",
       .silence_usage = false,
       .global_flags = {
-          BoundFlag("config-file", 0, &global.cfgFile, "configuration file (default is $HOME/.loom.yaml)"),
+          Completing(BoundFlag("config-file", 0, &global.cfgFile,
+                               "configuration file (default is $HOME/.loom.yaml)"),
+                     Files()),
           BoundFlag("project-id", 0, &global.ArgProjectID, "project ID"),
           BoundFlag("access-token", 0, &global.ArgAccessToken, "Access Token"),
           BoundFlag("api-host", 0, &global.ArgAPIHost, "API Host"),
@@ -254,6 +316,7 @@ Command BuildRoot(Invocation& invocation) {
   root.subcommands = LoomCommands(invocation);
   root.subcommands.push_back(HelpCommand());
   root.subcommands.push_back(CompletionCommand());
+  root.subcommands.push_back(CompletionRequestCommand());
   return root;
 }
 

@@ -8,8 +8,9 @@
 
 namespace loom {
 
-/// The command tree of loom: the root, its sixteen commands and the standard
-/// help and completion commands, their flags bound to the members of
+/// The command tree of loom: the root, its sixteen commands, the standard
+/// help and completion commands and the hidden request command that the
+/// completion scripts call (`__complete`), their flags bound to the members of
 /// `invocation` and their run operations handed its options and context.
 /// `invocation` must outlive the tree.
 std::unique_ptr<Command> LoomCommandTree(Invocation& invocation);

@@ -4,6 +4,7 @@
 // The command tree in command_table.cpp binds each to its command and to the
 // options its flags are parsed into.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,18 @@
 #include "util/expected.h"
 
 namespace loom {
+
+/// The longest that completion waits for the IDs a project stores: a shell
+/// waits for them before it offers anything.
+inline constexpr std::chrono::seconds kStoredIdsTimeout{2};
+
+/// The IDs of the configurations of `kind` stored on the project, for
+/// completion: asked through `open_service` with the details of `context`,
+/// waiting at most kStoredIdsTimeout (less when the request timeout says so).
+/// None, and nothing printed, when the kind is the project's, the project ID
+/// or access token is missing, or anything fails.
+std::vector<std::string> StoredIdCandidates(const RunContext& context, const std::string& kind,
+                                            const ConfigServiceOpener& open_service);
 
 /// `loom apply`.
 Expected<void> RunApply(CommandRun& run, const RunContext& context, const ApplyOptions& options);

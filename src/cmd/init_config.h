@@ -16,4 +16,8 @@ namespace loom {
 /// the settings are empty.
 SettingsStore initConfig(const std::string& cfgFile);
 
+/// The same settings as initConfig finds, printing nothing: for completion,
+/// whose standard output the shell reads as candidates.
+SettingsStore ReadSettingsQuietly(const std::string& cfgFile);
+
 }  // namespace loom

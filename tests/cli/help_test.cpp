@@ -138,9 +138,9 @@ void ExpectHelpFixtures(const Command& command, const std::string& name, size_t&
   SCOPED_TRACE(name);
   EXPECT_EQ(HelpText(command), test::HelpOf(name));
   ++count;
-  for (const Command& sub : command.subcommands) {
+  for (const Command* sub : ShownSubcommands(command)) {
     ExpectHelpFixtures(
-        sub, command.parent == nullptr ? sub.name : std::string(name).append("_").append(sub.name), count);
+        *sub, command.parent == nullptr ? sub->name : std::string(name).append("_").append(sub->name), count);
   }
 }
 
@@ -154,7 +154,13 @@ TEST(Help, EveryCommandsHelpIsItsFixture) {
 
 TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {
   const Command& root = RootCommand();
-  EXPECT_EQ(root.subcommands.size(), 18u);
+  EXPECT_EQ(ShownSubcommands(root).size(), 18u);
+  // Beside them, only the request command of the completion scripts, which no help lists.
+  ASSERT_EQ(root.subcommands.size(), 19u);
+  const Command* request = FindSubcommand(root, "__complete");
+  ASSERT_NE(request, nullptr);
+  EXPECT_TRUE(request->hidden);
+  EXPECT_EQ(UsageText(root).find("__complete"), std::string::npos);
   for (const Command& command : root.subcommands) {
     EXPECT_EQ(command.use.substr(0, command.use.find(' ')), command.name);
     EXPECT_EQ(command.parent, &root);

@@ -184,7 +184,7 @@ TEST(ReleaseTree, TarballHoldsTheProgramCompletionsAndManualPages) {
       "bin/loom",
       "share/bash-completion/completions/loom",
       "share/fish/vendor_completions.d/loom.fish",
-      "share/zsh/vendor-completions/_loom",
+      "share/zsh/site-functions/_loom",
   };
   for (const char* page : {"loom",
                            "loom-apply",

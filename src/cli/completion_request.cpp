@@ -1,0 +1,86 @@
+#include <span>
+
+#include "cli/completion.h"
+#include "cli/flag_parser.h"
+
+namespace loom {
+namespace {
+
+// The flag of `flags` that `arg` ("--name" or "-x") names.
+const Flag* NamedFlag(const FlagSet& flags, std::string_view arg) {
+  if (arg.starts_with("--")) return FindLongFlag(flags, arg.substr(2));
+  return FindShortFlag(flags, arg[1]);
+}
+
+// A candidate goes to a shell as one line, and a shell may show it on the
+// terminal: one holding a line end or another control character cannot be
+// offered as it is, so it is not offered.
+bool Offerable(std::string_view candidate) {
+  if (candidate.empty()) return false;
+  for (char c : candidate) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Expected<void> RunCompletionRequest(CommandRun& run) {
+  if (run.args.empty()) return Ok();
+  // The word at the cursor comes last; what it is depends on the words before it.
+  const std::span<const std::string> before(run.args.data(), run.args.size() - 1);
+  const Command* command = &RootOf(run.GetCommand());
+  std::vector<std::string> rest;
+  bool selecting = true;
+  bool unused = false;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const std::string& word = before[i];
+    // The scripts offer nothing after "--", and neither does this.
+    if (word == "--") return Ok();
+    const Flag help = HelpFlag(*command, &unused);
+    if (word.size() > 1 && word[0] == '-') {
+      rest.push_back(word);
+      if (FlagTakesNextArg(AllFlags(*command, help), word) && i + 1 < before.size())
+        rest.push_back(before[++i]);
+      continue;
+    }
+    if (selecting) {
+      if (const Command* sub = FindSubcommand(*command, word)) {
+        command = sub;
+        continue;
+      }
+    }
+    selecting = false;
+    rest.push_back(word);
+  }
+
+  const Flag help = HelpFlag(*command, &unused);
+  const FlagSet flags = AllFlags(*command, help);
+  // A flag alone last is waiting for its value, which is the word at the cursor.
+  const Flag* pending = nullptr;
+  if (!rest.empty() && FlagTakesNextArg(flags, rest.back())) {
+    pending = NamedFlag(flags, rest.back());
+    rest.pop_back();
+  }
+  // Parsing sets the global flags given on the line, which the requests read.
+  Expected<std::vector<std::string>> positional = ParseFlags(flags, rest);
+  if (!positional) return Ok();
+
+  const ValueCompletion* value = nullptr;
+  if (pending != nullptr) {
+    value = &pending->values;
+  } else if (positional->size() < command->args.size()) {
+    value = &command->args[positional->size()];
+  }
+  if (value == nullptr) return Ok();
+  std::vector<std::string> candidates;
+  if (value->kind == ValueKind::kWords) candidates = value->words;
+  if (value->kind == ValueKind::kRequest && value->request) candidates = value->request(*positional);
+  for (const std::string& candidate : candidates) {
+    if (Offerable(candidate)) run.Stdout() << candidate << '\n';
+  }
+  return Ok();
+}
+
+}  // namespace loom
