@@ -23,6 +23,9 @@ Flag PrettyFlag(bool& target) {
 Flag JobsFlag(int& target, const char* help) {
   return BoundFlag("jobs", 0, IntTarget{&target, 1, kMaxJobs}, help);
 }
+Flag ListingOutputFlag(std::string& target) {
+  return BoundFlag("output", 0, &target, "listing format: table, or json on standard output");
+}
 
 // The flags of `first`, then those of `rest`.
 std::vector<Flag> Joined(std::vector<Flag> first, std::initializer_list<Flag> rest) {
@@ -129,12 +132,14 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "list <kind>",
        .short_text = "List stored configurations",
        .long_text = "List all your stored payloom configuration files",
-       .run = [&](CommandRun& run) { return RunList(run, context); }},
+       .flags = {ListingOutputFlag(invocation.list.outputFormat)},
+       .run = [&](CommandRun& run) { return RunList(run, context, invocation.list); }},
       {.name = "match",
        .use = "match chargeId <kind>",
        .short_text = "match stored configurations against a charge",
        .long_text = "Match all your stored payloom configuration files against a charge",
-       .run = [&](CommandRun& run) { return RunMatch(run, context); }},
+       .flags = {ListingOutputFlag(invocation.match.outputFormat)},
+       .run = [&](CommandRun& run) { return RunMatch(run, context, invocation.match); }},
       {.name = "self-update",
        .use = "self-update",
        .short_text = "update the loom tool",

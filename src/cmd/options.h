@@ -60,6 +60,16 @@ struct GenerateOptions {
   std::string configTemplate{};      ///< -c/--config
 };
 
+/// `loom list`.
+struct ListOptions {
+  std::string outputFormat = "table";  ///< --output
+};
+
+/// `loom match`.
+struct MatchOptions {
+  std::string outputFormat = "table";  ///< --output
+};
+
 /// `loom self-update`.
 struct SelfUpdateOptions {
   std::string remoteVersion{};  ///< -v/--version
@@ -88,6 +98,8 @@ struct Invocation {
   CleanOptions clean{};
   DiffOptions diff{};
   GenerateOptions generate{};
+  ListOptions list{};
+  MatchOptions match{};
   SelfUpdateOptions self_update{};
   ValidateOptions validate{};
   VersionOptions version{};
