@@ -83,9 +83,22 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   };
   // A pipe may stand in for a file named on the command line, never for an
   // entry of a directory, where nobody would be writing to it: refused
-  // before it is opened, it cannot hold the pass up.
-  auto bytes = reader.Read(file.dir ? file.dir->Get() : AT_FDCWD, file.name.c_str(), file.listed_regular,
-                           file.path, file.dir ? kDocumentFile : options.limits);
+  // before it is opened, it cannot hold the pass up. Standard input is read
+  // whatever it is, once: a pass that sends it keeps its bytes.
+  std::string input;
+  Expected<std::string_view> bytes = std::string_view();
+  if (!file.dir && file.path == kStandardInputName) {
+    Expected<std::string> read = ReadStandardInput(options.limits.max_bytes);
+    if (read) {
+      input = std::move(*read);
+      bytes = std::string_view(input);
+    } else {
+      bytes = Unexpected(std::move(read.error()));
+    }
+  } else {
+    bytes = reader.Read(file.dir ? file.dir->Get() : AT_FDCWD, file.name.c_str(), file.listed_regular,
+                        file.path, file.dir ? kDocumentFile : options.limits);
+  }
   if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
   // One parse serves the header read and the validation.
   JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
@@ -159,7 +172,7 @@ class VerdictPrinter {
         all_valid_ = false;
         [[fallthrough]];
       case FileOutcome::kValid:
-        if (validated_ != nullptr) Keep(std::move(verdict.bytes));
+        if (validated_ != nullptr) Keep(entry.path, std::move(verdict.bytes));
         break;
     }
     return true;
@@ -167,10 +180,13 @@ class VerdictPrinter {
 
   // Records what a second read is compared with: the bytes themselves while
   // the copies fit in the budget, their SHA-256 after that, so that memory
-  // stays bounded however many files there are.
-  void Keep(std::string bytes) {
-    bool copy = bytes.size() <= validated_->copy_budget - validated_->copied_bytes;
-    if (copy) validated_->copied_bytes += bytes.size();
+  // stays bounded however many files there are. Standard input cannot be read
+  // a second time: its bytes are kept whole, outside the budget, and bounded
+  // as one document is, since it is read once per run.
+  void Keep(const std::string& path, std::string bytes) {
+    const bool input = path == kStandardInputName;
+    bool copy = input || bytes.size() <= validated_->copy_budget - validated_->copied_bytes;
+    if (copy && !input) validated_->copied_bytes += bytes.size();
     validated_->checks.push_back(copy ? std::move(bytes) : Sha256Hex(bytes));
     validated_->digested.push_back(!copy);
   }
@@ -333,6 +349,8 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
     return std::optional<std::string>();
   }
   const std::string& check = validated.checks[index];
+  // What was validated of standard input is what is sent: it is not read again.
+  if (path == kStandardInputName) return std::optional<std::string>(check);
   if (!validated.digested[index] && FileHolds(path, check)) return std::optional<std::string>(check);
   // The full read tells what the quick look could not: why the file cannot
   // be read, or that it changed.

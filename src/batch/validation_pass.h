@@ -21,7 +21,8 @@ struct ValidatedFiles {
   std::set<std::string> project_paths;
   /// What was validated of each path, in order: the bytes themselves while
   /// the copies fit in `copy_budget`, their SHA-256 after that ("" for a
-  /// project document). A copy is compared with the second read at the cost
+  /// project document); always the bytes of standard input, which cannot be
+  /// read again. A copy is compared with the second read at the cost
   /// of a memory comparison, where a digest costs two hashes of the file.
   std::vector<std::string> checks;
   /// Whether each entry of `checks` is a digest rather than a copy.
@@ -72,6 +73,7 @@ Error FileInfoError(const std::string& path, const std::string& reason);
 /// document gets its skip line and gives nullopt; any other file gives its
 /// bytes, which must still be the ones validated: a file edited since then
 /// has not been checked, and is refused with a `BatchFileError` of `action`.
+/// Standard input gives the bytes kept when it was validated.
 Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
                                                        size_t index, const ValidatedFiles& validated,
                                                        std::string_view action);

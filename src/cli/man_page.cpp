@@ -130,6 +130,20 @@ void PutSynopsis(std::string& out, const Command& command) {
   }
 }
 
+// A section of terms and their descriptions; none when there is no entry.
+void PutEntries(std::string& out, std::string_view heading, const std::vector<PageEntry>& entries) {
+  if (entries.empty()) return;
+  out += ".SH ";
+  out += heading;
+  out += '\n';
+  for (const PageEntry& entry : entries) {
+    out += ".TP\n";
+    PutBold(out, entry.term);
+    out += '\n';
+    PutLine(out, entry.text);
+  }
+}
+
 void PutSeeAlso(std::string& out, const Command& command) {
   std::vector<std::string> pages;
   if (command.parent != nullptr) pages.push_back(PageName(*command.parent));
@@ -203,6 +217,10 @@ std::string ManPage(const Command& command, const ManPageInfo& info) {
     out += ".SH GLOBAL FLAGS\n";
     PutFlags(out, global);
   }
+  PutEntries(out, "EXIT STATUS", command.exit_statuses);
+  PutEntries(out, "ENVIRONMENT", command.environment);
+  PutEntries(out, "FILES", command.files);
+  PutEntries(out, "EXAMPLES", command.examples);
   PutSeeAlso(out, command);
   return out;
 }

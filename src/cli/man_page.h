@@ -24,7 +24,8 @@ struct ManPageFile {
 };
 
 /// The page of `command`: name and short text, synopsis, long text, its
-/// subcommands, its flags, the global flags, and the related pages.
+/// subcommands, its flags, the global flags, its exit statuses, environment,
+/// files and examples, and the related pages.
 std::string ManPage(const Command& command, const ManPageInfo& info);
 
 /// The page of a program without a command tree, written from its usage text:

@@ -1,5 +1,6 @@
 #include "configuration/rewriting/clean.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ Expected<void> RunClean(CommandRun& run, const CleanOptions& options) {
   // A check promises to leave every file as it is.
   if (options.cleanCheck && options.overWrite)
     return Unexpected("--check and --overwrite cannot be used together");
+  // Standard input has no file to back up and write back to.
+  const std::vector<std::string>& named = options.selection.files;
+  if (options.overWrite && std::find(named.begin(), named.end(), kStandardInputName) != named.end()) {
+    return Unexpected("--overwrite cannot rewrite standard input (-f -): clean it without --overwrite");
+  }
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
   // In a pipeline the list of files or the patch is the whole output, as
   // with gofmt -l and -d; the status lines would only repeat it.
@@ -72,7 +78,7 @@ Expected<void> RunClean(CommandRun& run, const CleanOptions& options) {
     // A pipe named on the command line can be cleaned for display; it cannot
     // be backed up and rewritten, and one found in a directory is refused
     // before anything waits for a writer that nobody started.
-    auto bytes = ReadWholeFile(
+    auto bytes = ReadFileOrStandardInput(
         path, options.overWrite || !options.selection.dir.empty() ? kDocumentFile : kDocumentOrPipe);
     if (!bytes) return Unexpected(BatchFileError("read", path, bytes.error().message));
     auto info = GetInfo(*bytes);

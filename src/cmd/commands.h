@@ -74,15 +74,31 @@ Expected<void> RunGet(CommandRun& run, const RunContext& context);
 Expected<void> RunHealth(CommandRun& run, const RunContext& context);
 
 /// `loom list`.
-Expected<void> RunList(CommandRun& run, const RunContext& context);
+Expected<void> RunList(CommandRun& run, const RunContext& context, const ListOptions& options);
+
+/// How list and match print the stored configurations.
+enum class ListingFormat { kTable, kJson };
+
+/// The format --output names ("table" or "json"), or an error naming the
+/// accepted ones.
+Expected<ListingFormat> ParseListingFormat(std::string_view name);
 
 /// The table of stored configurations shown by list and match: one row per
 /// item that is not a project item, numbered by the item's 1-based position
 /// in `items`, so that skipped items leave gaps in the numbering.
 std::string ListingTable(const std::vector<ConfigurationListItem>& items);
 
+/// The stored configurations as list and match print them for programs: a
+/// JSON array of objects with kind, id, description and disabled, in the
+/// order of `items`, project items left out as the table leaves them out,
+/// ending in a line feed. The platform's text is JSON string content only.
+std::string ListingJson(const std::vector<ConfigurationListItem>& items);
+
+/// `items` on the run's standard output in `format`.
+void PrintListing(CommandRun& run, const std::vector<ConfigurationListItem>& items, ListingFormat format);
+
 /// `loom match`.
-Expected<void> RunMatch(CommandRun& run, const RunContext& context);
+Expected<void> RunMatch(CommandRun& run, const RunContext& context, const MatchOptions& options);
 
 /// `loom self-update`.
 Expected<void> RunSelfUpdate(CommandRun& run, const SelfUpdateOptions& options);

@@ -4,14 +4,16 @@
 
 namespace loom {
 
-Expected<void> RunMatch(CommandRun& run, const RunContext& context) {
+Expected<void> RunMatch(CommandRun& run, const RunContext& context, const MatchOptions& options) {
+  // A misspelt format is refused before anything is asked of the platform.
+  TRY_ASSIGN(ListingFormat format, ParseListingFormat(options.outputFormat));
   // Any kind is passed on: the platform decides what matches the charge.
   const std::string charge_id = run.args.size() > 0 ? run.args[0] : "";
   const std::string kind = run.args.size() > 1 ? run.args[1] : "";
   TRY_ASSIGN(Details details, InvocationDetails(context));
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
   TRY_ASSIGN(std::vector<ConfigurationListItem> items, service->ConfigurationList(kind, charge_id));
-  run.Stdout() << ListingTable(items);
+  PrintListing(run, items, format);
   return Ok();
 }
 

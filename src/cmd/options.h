@@ -62,6 +62,16 @@ struct GenerateOptions {
   std::string configTemplate{};      ///< -c/--config
 };
 
+/// `loom list`.
+struct ListOptions {
+  std::string outputFormat = "table";  ///< --output
+};
+
+/// `loom match`.
+struct MatchOptions {
+  std::string outputFormat = "table";  ///< --output
+};
+
 /// `loom self-update`.
 struct SelfUpdateOptions {
   std::string remoteVersion{};  ///< -v/--version
@@ -90,6 +100,8 @@ struct Invocation {
   CleanOptions clean{};
   DiffOptions diff{};
   GenerateOptions generate{};
+  ListOptions list{};
+  MatchOptions match{};
   SelfUpdateOptions self_update{};
   ValidateOptions validate{};
   VersionOptions version{};

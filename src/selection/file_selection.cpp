@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <optional>
@@ -39,10 +40,20 @@ Expected<std::string> DirectoryToScan(CommandRun& run, const std::vector<std::st
   return CleanPath(std::string(cwd) + "/" + dir);
 }
 
+// Standard input holds one document and is gone once read, so "-" may be
+// named once only.
+Expected<void> CheckStandardInputOnce(const std::vector<std::string>& files) {
+  if (std::count(files.begin(), files.end(), kStandardInputName) > 1) {
+    return Unexpected("-f names standard input (-) more than once: it can be read only once");
+  }
+  return Ok();
+}
+
 }  // namespace
 
 Expected<FileStream> SelectFileStream(CommandRun& run, const FileSelection& selection) {
   const auto& [files, dir, recursive] = selection;
+  TRY(CheckStandardInputOnce(files));
   if (!dir.empty()) {
     TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
     TRY_ASSIGN(bool any, DirectoryWalk::Check(absolute, recursive));
@@ -57,6 +68,7 @@ Expected<FileStream> SelectFileStream(CommandRun& run, const FileSelection& sele
 
 Expected<std::vector<std::string>> SelectFiles(CommandRun& run, const FileSelection& selection) {
   std::vector<std::string> files = selection.files;
+  TRY(CheckStandardInputOnce(files));
   if (!selection.dir.empty()) {
     TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, selection.dir));
     TRY(processDir(absolute, selection.recursive, files));

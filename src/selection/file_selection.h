@@ -14,14 +14,15 @@ namespace loom {
 
 /// What a batch command's -f, -d and -R flags select.
 struct FileSelection {
-  std::vector<std::string> files{};  ///< -f/--file: files named one by one
+  std::vector<std::string> files{};  ///< -f/--file: files named one by one, "-" for standard input
   std::string dir{};                 ///< -d/--dir: a directory to scan instead
   bool recursive = false;            ///< -R/--recursive: scan its subdirectories too
 };
 
 /// The paths to process, in order: the files as given, or the ".json" files
 /// of the directory (searched recursively when asked). Prints the command's
-/// help before the two selection errors.
+/// help before the two selection errors. Standard input ("-") may be named
+/// once only.
 Expected<std::vector<std::string>> SelectFiles(CommandRun& run, const FileSelection& selection);
 
 /// The same selection as SelectFiles, with the same errors printed and

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "util/error_text.h"
 #include "util/fd.h"
@@ -22,6 +23,24 @@ std::string Refusal(const std::string& path, mode_t mode, const ReadLimits& limi
 
 std::string TooLarge(const std::string& path, const ReadLimits& limits) {
   return PathErrorText("read", path, "file exceeds the limit of " + SizeText(limits.max_bytes));
+}
+
+// Reads `fd` to its end into `data`, refusing more than the limit: the size
+// seen before reading proves nothing for a pipe or a file that grows while it
+// is read; the count read is what is bounded.
+Expected<std::string> ReadToEnd(int fd, const std::string& path, const ReadLimits& limits, std::string data) {
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Unexpected(OsErrorText("read", path, errno));
+    }
+    if (n == 0) break;
+    if (static_cast<size_t>(n) > limits.max_bytes - data.size()) return Unexpected(TooLarge(path, limits));
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
 }
 
 }  // namespace
@@ -67,20 +86,18 @@ Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& l
 
   std::string data;
   if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd.Get(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Unexpected(OsErrorText("read", path, errno));
-    }
-    if (n == 0) break;
-    // The size seen before reading proves nothing for a pipe or a file that
-    // grows while it is read; the count read is what is bounded.
-    if (static_cast<size_t>(n) > limits.max_bytes - data.size()) return Unexpected(TooLarge(path, limits));
-    data.append(buf, static_cast<size_t>(n));
-  }
-  return data;
+  return ReadToEnd(fd.Get(), path, limits, std::move(data));
+}
+
+Expected<std::string> ReadStandardInput(size_t max_bytes) {
+  // Whatever the user put there is read, once: nothing else is waiting for
+  // it, and a pipe is what `-f -` is for.
+  return ReadToEnd(STDIN_FILENO, std::string(kStandardInputName), ReadLimits{max_bytes, true}, {});
+}
+
+Expected<std::string> ReadFileOrStandardInput(const std::string& path, const ReadLimits& limits) {
+  if (path == kStandardInputName) return ReadStandardInput(limits.max_bytes);
+  return ReadWholeFile(path, limits);
 }
 
 }  // namespace loom

@@ -46,6 +46,19 @@ std::string OsErrorText(std::string_view op, std::string_view path, int errno_va
 /// "64 MiB", "1 KiB" or "10 bytes": a size limit as messages show it.
 std::string SizeText(size_t bytes);
 
+/// The name that stands for standard input where a command reads documents
+/// (`-f -`); status lines and reports show it as it is typed.
+inline constexpr std::string_view kStandardInputName = "-";
+
+/// Reads standard input to its end from where it stands, whatever it is (a
+/// pipe, a terminal, a redirected file), refusing more than `max_bytes` with
+/// "read -: file exceeds the limit of <size>".
+Expected<std::string> ReadStandardInput(size_t max_bytes);
+
+/// ReadWholeFile, except that kStandardInputName reads standard input, within
+/// the same bound.
+Expected<std::string> ReadFileOrStandardInput(const std::string& path, const ReadLimits& limits);
+
 /// Reads the whole file at `path`. Anything but a regular file (or a pipe,
 /// when `limits` allow one) is refused with "read <path>: not a regular file",
 /// a directory with "read <path>: is a directory", and a file longer than the

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cmd/command_table.h"
 
 namespace loom {
 namespace {
@@ -139,6 +142,115 @@ TEST(ManPage, WritesEveryCommandsPageFromTheTree) {
             "settings file\n"
             ".SH SEE ALSO\n"
             "\\fBtool\\fR(1)\n");
+}
+
+TEST(ManPage, ClosesWithExitStatusEnvironmentFilesAndExamples) {
+  Command root{.name = "tool", .use = "tool", .short_text = "A tool"};
+  root.subcommands = {{.name = "check",
+                       .use = "check",
+                       .short_text = "Check",
+                       .exit_statuses = {{"0", "all is well"}, {"1", "a -difference"}, {"255", "an error"}},
+                       .environment = {{"NO_COLOR", "no colours"}},
+                       .files = {{"./.tool.TYPE", ".dot at the start of a line"}},
+                       .examples = {{"tool check -f - < a.json", "check a\\b"}},
+                       .run = Nothing}};
+  LinkCommandTree(root);
+  const std::string page = ManPage(root.subcommands[0], kInfo);
+  const std::string closing = "\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nhelp for check\n";
+  ASSERT_NE(page.find(closing), std::string::npos) << page;
+  EXPECT_EQ(page.substr(page.find(closing) + closing.size()),
+            ".SH EXIT STATUS\n"
+            ".TP\n"
+            "\\fB0\\fR\n"
+            "all is well\n"
+            ".TP\n"
+            "\\fB1\\fR\n"
+            "a \\-difference\n"
+            ".TP\n"
+            "\\fB255\\fR\n"
+            "an error\n"
+            ".SH ENVIRONMENT\n"
+            ".TP\n"
+            "\\fBNO_COLOR\\fR\n"
+            "no colours\n"
+            ".SH FILES\n"
+            ".TP\n"
+            "\\fB./.tool.TYPE\\fR\n"
+            "\\&.dot at the start of a line\n"
+            ".SH EXAMPLES\n"
+            ".TP\n"
+            "\\fBtool check \\-f \\- < a.json\\fR\n"
+            "check a\\eb\n"
+            ".SH SEE ALSO\n"
+            "\\fBtool\\fR(1)\n");
+}
+
+// The text of loom's own page of `command` from the heading `from` up to the heading `to`.
+std::string Sections(std::string_view command, std::string_view from, std::string_view to) {
+  const Command* found = FindSubcommand(RootCommand(), command);
+  EXPECT_NE(found, nullptr) << command;
+  if (found == nullptr) return "";
+  const std::string page = ManPage(*found, kInfo);
+  const size_t start = page.find(".SH " + std::string(from) + "\n");
+  const size_t end = page.find(".SH " + std::string(to) + "\n");
+  EXPECT_NE(start, std::string::npos) << page;
+  EXPECT_NE(end, std::string::npos) << page;
+  return start == std::string::npos || end == std::string::npos ? page : page.substr(start, end - start);
+}
+
+TEST(ManPage, LoomsPagesSayWhatEachStatusMeans) {
+  EXPECT_EQ(Sections("diff", "EXIT STATUS", "ENVIRONMENT"),
+            ".SH EXIT STATUS\n"
+            ".TP\n"
+            "\\fB0\\fR\n"
+            "every document means what the project stores\n"
+            ".TP\n"
+            "\\fB1\\fR\n"
+            "a document differs from what is stored, or is not stored\n"
+            ".TP\n"
+            "\\fB255\\fR\n"
+            "a document is invalid, a file cannot be read, or a call failed\n");
+  EXPECT_EQ(Sections("validate", "EXIT STATUS", "ENVIRONMENT"),
+            ".SH EXIT STATUS\n"
+            ".TP\n"
+            "\\fB0\\fR\n"
+            "every file was read and reported on, also when documents are invalid (their FAIL lines say so), "
+            "unless \\-\\-fail\\-invalid\n"
+            ".TP\n"
+            "\\fB255\\fR\n"
+            "a file cannot be read or its header does not decode, \\-\\-output names no format, or, with "
+            "\\-\\-fail\\-invalid, a document is invalid\n");
+}
+
+TEST(ManPage, LoomsOnlinePagesNameTheirVariablesAndSettingsFiles) {
+  EXPECT_EQ(
+      Sections("list", "ENVIRONMENT", "EXAMPLES"),
+      ".SH ENVIRONMENT\n"
+      ".TP\n"
+      "\\fBACCESSTOKEN\\fR\n"
+      "the access token (\\-\\-access\\-token), unless the flag is given; not read when "
+      "\\-\\-config\\-file is given\n"
+      ".TP\n"
+      "\\fBAPIHOST\\fR\n"
+      "the API's host:port (\\-\\-api\\-host), unless the flag is given; not read when "
+      "\\-\\-config\\-file is given; the platform's public endpoint on port 9050 when none is set\n"
+      ".TP\n"
+      "\\fBHOME\\fR\n"
+      "the home directory, searched for a settings file after the working directory\n"
+      ".TP\n"
+      "\\fBPROJECTID\\fR\n"
+      "the project ID (\\-\\-project\\-id), unless the flag is given; not read when "
+      "\\-\\-config\\-file is given\n"
+      ".TP\n"
+      "\\fBREQUESTTIMEOUT\\fR\n"
+      "the deadline of each call, such as 30s or 500ms, 0 for none (\\-\\-request\\-timeout), unless the "
+      "flag is given; not read when \\-\\-config\\-file is given; 30s when none is set\n"
+      ".SH FILES\n"
+      ".TP\n"
+      "\\fB./.loom.TYPE, $HOME/.loom.TYPE\\fR\n"
+      "the settings file (projectID, accessToken, apiHost, requestTimeout): the first found of TYPE json, "
+      "toml, yaml, yml, properties, props, prop, hcl, tfvars, dotenv, env, ini, in the working directory, "
+      "then in the home directory; \\-\\-config\\-file names another\n");
 }
 
 TEST(ManPage, WritesAProgramsPageFromItsUsageText) {

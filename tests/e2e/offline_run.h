@@ -5,6 +5,7 @@
 // test writes one), without colour.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -12,10 +13,12 @@
 
 namespace loom::test {
 
-/// Runs loom with `args` in `dir`, with `dir` as its home.
-inline ProcessResult LoomIn(const TempDir& dir, std::vector<std::string> args) {
+/// Runs loom with `args` in `dir`, with `dir` as its home and `input` on its
+/// standard input.
+inline ProcessResult LoomIn(const TempDir& dir, std::vector<std::string> args, std::string input = "") {
   args.insert(args.begin(), LOOM_BIN);
   ProcessOptions options;
+  options.input = std::move(input);
   options.cwd = dir.path().string();
   options.env["HOME"] = dir.path().string();
   options.env["NO_COLOR"] = "1";

@@ -92,6 +92,7 @@ class OnlineTest : public ::testing::Test {
     options.env["TZ"] = "LOOM-3";
     options.cwd = work_.path().string();
     options.umask = umask;
+    options.input = input_;
     return RunProcess(args, options);
   }
 
@@ -114,6 +115,8 @@ class OnlineTest : public ::testing::Test {
   /// The credentials the emulator demands and Loom passes; set before StartEmulator.
   std::string project_ = kProject;
   std::string token_ = kToken;
+  /// What loom finds on its standard input.
+  std::string input_;
   /// Variables loom finds in its environment, besides HOME and TZ.
   std::map<std::string, std::optional<std::string>> env_;
 
