@@ -139,7 +139,7 @@ std::string ValueOptions(const std::string& name, const ValueCompletion& value) 
       break;
     case ValueKind::kWords: {
       std::string words;
-      for (const std::string& word : value.words) {
+      for (const std::string& word : value.words()) {
         if (!words.empty()) words += ' ';
         words += FishEscape(word);
       }

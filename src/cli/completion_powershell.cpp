@@ -109,7 +109,7 @@ std::string PowerShellArray(const std::vector<std::string>& words) {
 // The kind word of `value` and, for words, the words: the members of an entry after its name.
 std::string ValueMembers(const ValueCompletion& value) {
   std::string out = "; Value = " + PowerShellQuote(ValueKindWord(value.kind));
-  if (value.kind == ValueKind::kWords) out += "; Words = " + PowerShellArray(value.words);
+  if (value.kind == ValueKind::kWords) out += "; Words = " + PowerShellArray(value.words());
   return out;
 }
 

@@ -60,7 +60,7 @@ constexpr std::string_view kWordWalk = R"SCRIPT(    word="${words[i]}"
 std::string ValueAssignment(const std::string& name, const ValueCompletion& value) {
   std::string out = "__" + name + "_reply=" + ValueKindWord(value.kind);
   std::vector<std::string> items;
-  if (value.kind == ValueKind::kWords) items = value.words;
+  if (value.kind == ValueKind::kWords) items = value.words();
   if (value.kind == ValueKind::kFiles && !value.extension.empty()) items = {value.extension};
   if (items.empty()) return out;
   out += "; __" + name + "_values=(";

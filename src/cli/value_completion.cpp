@@ -5,7 +5,11 @@
 namespace loom {
 
 ValueCompletion Words(std::vector<std::string> words) {
-  return {.kind = ValueKind::kWords, .words = std::move(words)};
+  return WordsFrom([words = std::move(words)] { return words; });
+}
+
+ValueCompletion WordsFrom(std::function<std::vector<std::string>()> list) {
+  return {.kind = ValueKind::kWords, .words = std::move(list)};
 }
 
 ValueCompletion Files(std::string extension) {

@@ -27,13 +27,19 @@ enum class ValueKind {
 /// What completion offers for one value.
 struct ValueCompletion {
   ValueKind kind = ValueKind::kText;  ///< how the candidates are found
-  std::vector<std::string> words{};   ///< kWords: the words, in the order offered
-  std::string extension{};            ///< kFiles: the ending of the names offered (".json"); empty for any
-  CandidateFunction request{};        ///< kRequest: works the candidates out
+  /// kWords: the words, in the order offered. Worked out only when a script
+  /// or a request needs them, so that building the command tree at every
+  /// start costs no lookup in the tables they come from.
+  std::function<std::vector<std::string>()> words{};
+  std::string extension{};      ///< kFiles: the ending of the names offered (".json"); empty for any
+  CandidateFunction request{};  ///< kRequest: works the candidates out
 };
 
 /// Offers `words`.
 ValueCompletion Words(std::vector<std::string> words);
+
+/// Offers the words `list` gives when they are needed.
+ValueCompletion WordsFrom(std::function<std::vector<std::string>()> list);
 
 /// Offers files whose names end with `extension` (any file when it is
 /// empty), and directories to descend into.

@@ -88,11 +88,13 @@ std::vector<PageEntry> WithNoColor(std::vector<PageEntry> environment) {
 // offers them: every registered kind but the project's own, which those
 // commands refuse.
 ValueCompletion StoredKinds() {
-  std::vector<std::string> kinds;
-  for (const auto& [kind, versions] : ProcessKindRegistry().kindHandlers) {
-    if (!IsProjectKind(kind)) kinds.push_back(kind);
-  }
-  return Words(std::move(kinds));
+  return WordsFrom([] {
+    std::vector<std::string> kinds;
+    for (const auto& [kind, versions] : ProcessKindRegistry().kindHandlers) {
+      if (!IsProjectKind(kind)) kinds.push_back(kind);
+    }
+    return kinds;
+  });
 }
 
 ValueCompletion ReportFormats() {
@@ -100,9 +102,11 @@ ValueCompletion ReportFormats() {
 }
 
 ValueCompletion TemplateNames() {
-  std::vector<std::string> names;
-  for (const TemplateRow& row : TemplateRows()) names.emplace_back(row.Template);
-  return Words(std::move(names));
+  return WordsFrom([] {
+    std::vector<std::string> names;
+    for (const TemplateRow& row : TemplateRows()) names.emplace_back(row.Template);
+    return names;
+  });
 }
 
 // The IDs stored under the kind typed before, asked from the project with
