@@ -24,6 +24,15 @@ struct PageEntry {
   std::string text{};  ///< the description below it
 };
 
+/// The manual page's closing sections, which help does not show; an empty
+/// list leaves its section out.
+struct ManualSections {
+  std::vector<PageEntry> exit_statuses{};  ///< EXIT STATUS: each status and when it is returned
+  std::vector<PageEntry> environment{};    ///< ENVIRONMENT: the variables read
+  std::vector<PageEntry> files{};          ///< FILES: the files read or written besides the arguments
+  std::vector<PageEntry> examples{};       ///< EXAMPLES: command lines and what they do
+};
+
 /// One node of the command tree.
 struct Command {
   std::string name{};                   ///< the word that selects the command
@@ -32,19 +41,16 @@ struct Command {
   std::string long_text{};              ///< shown atop the help; the short text when empty
   std::vector<Flag> flags{};            ///< local flags, without -h/--help
   std::vector<ValueCompletion> args{};  ///< what completion offers for each positional argument, in order
-  // The manual page's closing sections, which help does not show; an empty
-  // list leaves its section out.
-  std::vector<PageEntry> exit_statuses{};  ///< EXIT STATUS: each status and when it is returned
-  std::vector<PageEntry> environment{};    ///< ENVIRONMENT: the variables read
-  std::vector<PageEntry> files{};          ///< FILES: the files read or written besides the arguments
-  std::vector<PageEntry> examples{};       ///< EXAMPLES: command lines and what they do
-  RunFunction run{};                       ///< empty: the command only prints its help
-  bool silence_usage = true;               ///< false: a failure is followed by the usage text
-  bool reads_settings = true;              ///< false: the settings are not read before running
-  bool hidden = false;                     ///< true: runs, but no help, completion or manual page lists it
-  std::vector<Flag> global_flags{};        ///< flags accepted by every command (the root's)
-  std::vector<Command> subcommands{};      ///< in alphabetical order
-  const Command* parent = nullptr;         ///< set by LinkCommandTree
+  /// The manual page's closing sections, worked out only when the page is
+  /// written, so that building the tree at every start does not build them.
+  std::function<ManualSections()> manual{};
+  RunFunction run{};                   ///< empty: the command only prints its help
+  bool silence_usage = true;           ///< false: a failure is followed by the usage text
+  bool reads_settings = true;          ///< false: the settings are not read before running
+  bool hidden = false;                 ///< true: runs, but no help, completion or manual page lists it
+  std::vector<Flag> global_flags{};    ///< flags accepted by every command (the root's)
+  std::vector<Command> subcommands{};  ///< in alphabetical order
+  const Command* parent = nullptr;     ///< set by LinkCommandTree
 };
 
 /// Sorts every subcommand list by name and sets the parent links; call once the

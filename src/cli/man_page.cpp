@@ -217,10 +217,11 @@ std::string ManPage(const Command& command, const ManPageInfo& info) {
     out += ".SH GLOBAL FLAGS\n";
     PutFlags(out, global);
   }
-  PutEntries(out, "EXIT STATUS", command.exit_statuses);
-  PutEntries(out, "ENVIRONMENT", command.environment);
-  PutEntries(out, "FILES", command.files);
-  PutEntries(out, "EXAMPLES", command.examples);
+  const ManualSections sections = command.manual ? command.manual() : ManualSections{};
+  PutEntries(out, "EXIT STATUS", sections.exit_statuses);
+  PutEntries(out, "ENVIRONMENT", sections.environment);
+  PutEntries(out, "FILES", sections.files);
+  PutEntries(out, "EXAMPLES", sections.examples);
   PutSeeAlso(out, command);
   return out;
 }

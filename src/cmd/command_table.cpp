@@ -155,36 +155,46 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                              "applying nothing"),
                    JobsFlag(invocation.apply.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
-       .exit_statuses = SuccessOrError("every document was valid and was applied in turn (with "
-                                       "--dry-run: compared, applying nothing)",
-                                       "a document is invalid (then nothing is sent), a file cannot be "
-                                       "read, or a call to the platform "
-                                       "failed (the documents sent before it stay applied)"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom apply -d configs -R", "validate every .json file below configs/, then apply them"},
-                    {"loom apply --dry-run -f a.json,b.json",
-                     "report what applying would create, update or leave unchanged"},
-                    {"git show main:a.json | loom apply -f -",
-                     "apply the document read from standard input"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("every document was valid and was applied in turn (with "
+                                    "--dry-run: compared, applying nothing)",
+                                    "a document is invalid (then nothing is sent), a file cannot be "
+                                    "read, or a call to the platform "
+                                    "failed (the documents sent before it stay applied)"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom apply -d configs -R",
+                               "validate every .json file below configs/, then apply them"},
+                              {"loom apply --dry-run -f a.json,b.json",
+                               "report what applying would create, update or leave unchanged"},
+                              {"git show main:a.json | loom apply -f -",
+                               "apply the document read from standard input"}}};
+           },
        .run = [&](CommandRun& run) { return RunApply(run, context, invocation.apply); }},
       {.name = "backup",
        .use = "backup <kind>",
        .short_text = "Backup current project configurations",
        .long_text = "Backup all your stored payloom configuration files",
        .args = {StoredKinds()},
-       .exit_statuses =
-           SuccessOrError("every stored configuration was saved and the folder took its final name",
-                          "a call to the platform or a write failed: only the partial folder is left"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry(),
-                 {"loom-TIME[-KIND]/",
-                  "the backup, a private folder in the working directory, one folder per "
-                  "kind of one file per configuration"},
-                 {"loom-TIME[-KIND].partial-XXXXXX/",
-                  "the backup while it is written, renamed once every document is on disk"}},
-       .examples = {{"loom backup", "save every stored configuration"},
-                    {"loom backup Connector", "save the connectors only"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses = SuccessOrError(
+                     "every stored configuration was saved and the folder took its final name",
+                     "a call to the platform or a write failed: only the partial folder is left"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry(),
+                           {"loom-TIME[-KIND]/",
+                            "the backup, a private folder in the working directory, one folder per "
+                            "kind of one file per configuration"},
+                           {"loom-TIME[-KIND].partial-XXXXXX/",
+                            "the backup while it is written, renamed once every document is on disk"}},
+                 .examples = {{"loom backup", "save every stored configuration"},
+                              {"loom backup Connector", "save the connectors only"}}};
+           },
        .run = [&](CommandRun& run) { return RunBackup(run, context); }},
       {.name = "clean",
        .use = "clean",
@@ -199,29 +209,40 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                       "lists the configs that are not clean and exits 1 when any, writing nothing"),
             BoundFlag("diff", 0, &invocation.clean.cleanDiff,
                       "prints what cleaning would change as a unified diff, writing nothing")}),
-       .exit_statuses = {Status("0", "the documents were cleaned (with --check: all are in canonical form)"),
-                         Status("1", "with --check: a document is not in canonical form"),
-                         Status("255", "a file cannot be read, cleaned or rewritten, or the flags conflict")},
-       .environment = WithNoColor(SettingsEnvironment()),
-       .files = {SettingsFileEntry(),
-                 {"FILE.TIME.bak",
-                  "with --overwrite: the document as it was, saved next to it with the "
-                  "Unix time before it is rewritten (FILE.TIME.N.bak when that name is taken)"}},
-       .examples = {{"loom clean -f a.json -o", "rewrite a.json in canonical form, after a backup"},
-                    {"loom clean -d configs -R --check --diff",
-                     "show what cleaning would change, failing when anything would"},
-                    {"loom clean -f - < a.json", "print the document read from standard input cleaned"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     {Status("0", "the documents were cleaned (with --check: all are in canonical form)"),
+                      Status("1", "with --check: a document is not in canonical form"),
+                      Status("255", "a file cannot be read, cleaned or rewritten, or the flags conflict")},
+                 .environment = WithNoColor(SettingsEnvironment()),
+                 .files = {SettingsFileEntry(),
+                           {"FILE.TIME.bak",
+                            "with --overwrite: the document as it was, saved next to it with the "
+                            "Unix time before it is rewritten (FILE.TIME.N.bak when that name is taken)"}},
+                 .examples = {
+                     {"loom clean -f a.json -o", "rewrite a.json in canonical form, after a backup"},
+                     {"loom clean -d configs -R --check --diff",
+                      "show what cleaning would change, failing when anything would"},
+                     {"loom clean -f - < a.json", "print the document read from standard input cleaned"}}};
+           },
        .run = [&](CommandRun& run) { return RunClean(run, invocation.clean); }},
       {.name = "delete",
        .use = "delete <kind> <id>",
        .short_text = "Delete a specific configuration",
        .long_text = "Delete a configuration based on its configuration kind and ID",
        .args = {StoredKinds(), stored_ids},
-       .exit_statuses = SuccessOrError("the configuration was deleted",
-                                       "an argument is missing, or the platform refused or failed the call"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom delete Connector my-conn", "delete the connector my-conn"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the configuration was deleted",
+                                    "an argument is missing, or the platform refused or failed the call"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom delete Connector my-conn", "delete the connector my-conn"}}};
+           },
        .run = [&](CommandRun& run) { return RunDelete(run, context); }},
       {.name = "diff",
        .use = "diff -f <file>",
@@ -231,38 +252,54 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
            Joined(SelectionFlags(invocation.diff.selection),
                   {JobsFlag(invocation.diff.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
-       .exit_statuses = {Status("0", "every document means what the project stores"),
-                         Status("1", "a document differs from what is stored, or is not stored"),
-                         Status("255", "a document is invalid, a file cannot be read, or a call failed")},
-       .environment = WithNoColor(OnlineEnvironment()),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom diff -d configs > changes.diff",
-                     "save how the documents would change the project"},
-                    {"loom diff -f a.json > /dev/null; echo $?",
-                     "print 0 when applying a.json would change nothing, 1 when it would"},
-                    {"git show main:a.json | loom diff -f -", "compare a document read from standard input"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses = {Status("0", "every document means what the project stores"),
+                                   Status("1", "a document differs from what is stored, or is not stored"),
+                                   Status("255",
+                                          "a document is invalid, a file cannot be read, or a call failed")},
+                 .environment = WithNoColor(OnlineEnvironment()),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom diff -d configs > changes.diff",
+                               "save how the documents would change the project"},
+                              {"loom diff -f a.json > /dev/null; echo $?",
+                               "print 0 when applying a.json would change nothing, 1 when it would"},
+                              {"git show main:a.json | loom diff -f -",
+                               "compare a document read from standard input"}}};
+           },
        .run = [&](CommandRun& run) { return RunDiff(run, context, invocation.diff); }},
       {.name = "disable",
        .use = "disable <kind> <id>",
        .short_text = "Disables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as disabled",
        .args = {StoredKinds(), stored_ids},
-       .exit_statuses = SuccessOrError("the configuration is stored switched off",
-                                       "an argument is missing or names a project, or a call failed"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom disable Connector my-conn", "switch the connector my-conn off"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the configuration is stored switched off",
+                                    "an argument is missing or names a project, or a call failed"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom disable Connector my-conn", "switch the connector my-conn off"}}};
+           },
        .run = [&](CommandRun& run) { return RunDisableConfig(run, context, true); }},
       {.name = "enable",
        .use = "enable <kind> <id>",
        .short_text = "Enables a config",
        .long_text = "Retrieve a specific PayLoom configuration JSON file and marks it as enabled",
        .args = {StoredKinds(), stored_ids},
-       .exit_statuses = SuccessOrError("the configuration is stored switched on",
-                                       "an argument is missing or names a project, or a call failed"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom enable Connector my-conn", "switch the connector my-conn on"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the configuration is stored switched on",
+                                    "an argument is missing or names a project, or a call failed"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom enable Connector my-conn", "switch the connector my-conn on"}}};
+           },
        .run = [&](CommandRun& run) { return RunDisableConfig(run, context, false); }},
       {.name = "generate",
        .use = "generate",
@@ -277,36 +314,50 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                  Completing(BoundFlag("config", 'c', &invocation.generate.configTemplate,
                                       "selected config template to generate"),
                             TemplateNames())},
-       .exit_statuses =
-           SuccessOrError("the list or the template was printed", "no template or an unknown one was named"),
-       .environment = SettingsEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom generate -l", "list the templates"},
-                    {"loom generate -c con_stripe 2> stripe.json", "save a starter Stripe connector"}},
+       .manual =
+           [=] {
+             return ManualSections{.exit_statuses = SuccessOrError("the list or the template was printed",
+                                                                   "no template or an unknown one was named"),
+                                   .environment = SettingsEnvironment(),
+                                   .files = {SettingsFileEntry()},
+                                   .examples = {{"loom generate -l", "list the templates"},
+                                                {"loom generate -c con_stripe 2> stripe.json",
+                                                 "save a starter Stripe connector"}}};
+           },
        .run = [&](CommandRun& run) { return RunGenerate(run, invocation.generate); }},
       {.name = "get",
        .use = "get <kind> <id>",
        .short_text = "Get a configuration",
        .long_text = "Retrieve a specific payloom configuration JSON file",
        .args = {StoredKinds(), stored_ids},
-       .exit_statuses = SuccessOrError("the configuration was printed",
-                                       "an argument is missing or names a project, or a call failed"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom get Connector my-conn", "print the stored connector my-conn"},
-                    {"loom get Connector my-conn > my-conn.json", "save it to a file, byte for byte"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the configuration was printed",
+                                    "an argument is missing or names a project, or a call failed"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {
+                     {"loom get Connector my-conn", "print the stored connector my-conn"},
+                     {"loom get Connector my-conn > my-conn.json", "save it to a file, byte for byte"}}};
+           },
        .run = [&](CommandRun& run) { return RunGet(run, context); }},
       {.name = "health",
        .use = "health",
        .short_text = "Check your project and access token details are correct",
        .long_text = "Connect to the PayLoom API, and verify your credentials",
-       .exit_statuses =
-           SuccessOrError("the endpoint answered and accepted the credentials",
-                          "the credentials are missing or refused, or the endpoint cannot be reached"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom health", "check the settings found"},
-                    {"loom health --api-host 127.0.0.1:9050", "check against a local emulator"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses = SuccessOrError(
+                     "the endpoint answered and accepted the credentials",
+                     "the credentials are missing or refused, or the endpoint cannot be reached"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom health", "check the settings found"},
+                              {"loom health --api-host 127.0.0.1:9050", "check against a local emulator"}}};
+           },
        .run = [&](CommandRun& run) { return RunHealth(run, context); }},
       {.name = "list",
        .use = "list <kind>",
@@ -314,13 +365,18 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .long_text = "List all your stored payloom configuration files",
        .flags = {ListingOutputFlag(invocation.list.outputFormat)},
        .args = {StoredKinds()},
-       .exit_statuses = SuccessOrError("the configurations were listed",
-                                       "the kind is Project, --output names no format, or a call failed"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom list", "list every stored configuration"},
-                    {"loom list Connector", "list the connectors"},
-                    {"loom list --output json", "list them as a JSON array, for scripts"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the configurations were listed",
+                                    "the kind is Project, --output names no format, or a call failed"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom list", "list every stored configuration"},
+                              {"loom list Connector", "list the connectors"},
+                              {"loom list --output json", "list them as a JSON array, for scripts"}}};
+           },
        .run = [&](CommandRun& run) { return RunList(run, context, invocation.list); }},
       {.name = "match",
        .use = "match chargeId <kind>",
@@ -328,12 +384,17 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .long_text = "Match all your stored payloom configuration files against a charge",
        .flags = {ListingOutputFlag(invocation.match.outputFormat)},
        .args = {{}, StoredKinds()},
-       .exit_statuses = SuccessOrError("the matching configurations were listed",
-                                       "--output names no format, or a call failed"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom match ch_123", "list the configurations that apply to charge ch_123"},
-                    {"loom match ch_123 Connector --output json", "list its connectors as a JSON array"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses = SuccessOrError("the matching configurations were listed",
+                                                 "--output names no format, or a call failed"),
+                 .environment = OnlineEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {
+                     {"loom match ch_123", "list the configurations that apply to charge ch_123"},
+                     {"loom match ch_123 Connector --output json", "list its connectors as a JSON array"}}};
+           },
        .run = [&](CommandRun& run) { return RunMatch(run, context, invocation.match); }},
       {.name = "self-update",
        .use = "self-update",
@@ -341,14 +402,18 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .long_text = "update the loom binary to the latest version",
        .flags = {BoundFlag("version", 'v', &invocation.self_update.remoteVersion,
                            "version of loom to install")},
-       .exit_statuses =
-           SuccessOrError("the newer release was installed, or none was newer",
-                          "the release cannot be fetched or checked, or the executable cannot be "
-                          "replaced (one that a package owns is refused)"),
-       .environment = SettingsEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom self-update", "install the latest release"},
-                    {"loom self-update -v 0.4.0", "install release 0.4.0"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the newer release was installed, or none was newer",
+                                    "the release cannot be fetched or checked, or the executable cannot be "
+                                    "replaced (one that a package owns is refused)"),
+                 .environment = SettingsEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom self-update", "install the latest release"},
+                              {"loom self-update -v 0.4.0", "install release 0.4.0"}}};
+           },
        .run = [&](CommandRun& run) { return RunSelfUpdate(run, invocation.self_update); },
        .silence_usage = false},
       {.name = "validate",
@@ -366,29 +431,39 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                       "fails when any config is invalid"),
             JobsFlag(invocation.validate.jobs,
                      "number of files read and validated at once (default: the number of cores)")}),
-       .exit_statuses = {Status("0",
-                                "every file was read and reported on, also when documents are invalid "
-                                "(their FAIL lines say so), unless --fail-invalid"),
-                         Status("255",
-                                "a file cannot be read or its header does not decode, --output names no "
-                                "format, or, with --fail-invalid, a document is invalid")},
-       .environment = SettingsEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom validate -d configs -R", "check every .json file below configs/"},
-                    {"loom validate -d configs -R --output sarif --fail-invalid > loom.sarif",
-                     "a SARIF report for code scanning, failing on an invalid document"},
-                    {"git show main:a.json | loom validate -f -",
-                     "check a document read from standard input"}},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     {Status("0",
+                             "every file was read and reported on, also when documents are invalid "
+                             "(their FAIL lines say so), unless --fail-invalid"),
+                      Status("255",
+                             "a file cannot be read or its header does not decode, --output names no "
+                             "format, or, with --fail-invalid, a document is invalid")},
+                 .environment = SettingsEnvironment(),
+                 .files = {SettingsFileEntry()},
+                 .examples = {{"loom validate -d configs -R", "check every .json file below configs/"},
+                              {"loom validate -d configs -R --output sarif --fail-invalid > loom.sarif",
+                               "a SARIF report for code scanning, failing on an invalid document"},
+                              {"git show main:a.json | loom validate -f -",
+                               "check a document read from standard input"}}};
+           },
        .run = [&](CommandRun& run) { return RunValidate(run, invocation.validate); }},
       {.name = "verify",
        .use = "verify <kind> <id>",
        .short_text = "Verify a configuration",
        .args = {StoredKinds(), stored_ids},
-       .exit_statuses = SuccessOrError("the platform verified the configuration's connection",
+       .manual =
+           [=] {
+             return ManualSections{.exit_statuses = SuccessOrError(
+                                       "the platform verified the configuration's connection",
                                        "an argument is missing or names a project, or a call failed"),
-       .environment = OnlineEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom verify Connector my-conn", "ask the platform to verify the connector my-conn"}},
+                                   .environment = OnlineEnvironment(),
+                                   .files = {SettingsFileEntry()},
+                                   .examples = {{"loom verify Connector my-conn",
+                                                 "ask the platform to verify the connector my-conn"}}};
+           },
        .run = [&](CommandRun& run) { return RunVerify(run, context); }},
       {.name = "version",
        .use = "version",
@@ -396,11 +471,15 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .flags = {BoundFlag("show-date", 'd', &invocation.version.versionShowDate, "show the build date"),
                  BoundFlag("show-commit", 'c', &invocation.version.versionShowCommit,
                            "show the commit hash")},
-       .exit_statuses = SuccessOrError("the version was printed", "standard output cannot be written"),
-       .environment = SettingsEnvironment(),
-       .files = {SettingsFileEntry()},
-       .examples = {{"loom version", "print the version"},
-                    {"loom version -d -c", "with the build date and commit"}},
+       .manual =
+           [=] {
+             return ManualSections{.exit_statuses = SuccessOrError("the version was printed",
+                                                                   "standard output cannot be written"),
+                                   .environment = SettingsEnvironment(),
+                                   .files = {SettingsFileEntry()},
+                                   .examples = {{"loom version", "print the version"},
+                                                {"loom version -d -c", "with the build date and commit"}}};
+           },
        .run = [&](CommandRun& run) { return RunVersion(run, invocation.version); }},
   };
 }
@@ -412,8 +491,12 @@ Command HelpCommand() {
           .long_text =
               "Shows the help of any command.\n"
               "Type loom help followed by the command's name, for example: loom help apply",
-          .exit_statuses = SuccessOrError("the help was printed", "no command has the name given"),
-          .examples = {{"loom help apply", "show the help of apply"}},
+          .manual =
+              [=] {
+                return ManualSections{
+                    .exit_statuses = SuccessOrError("the help was printed", "no command has the name given"),
+                    .examples = {{"loom help apply", "show the help of apply"}}};
+              },
           .run = RunHelp};
 }
 
@@ -423,8 +506,13 @@ Command ShellCommand(const char* shell, const char* load_instructions, RunFuncti
       .use = shell,
       .short_text = std::string("Generate the completion script for ") + shell,
       .long_text = std::string("Generate the completion script for ") + shell + ".\n\n" + load_instructions,
-      .exit_statuses = SuccessOrError("the script was printed", "standard output cannot be written"),
-      .examples = {{std::string("loom completion ") + shell, "print the script for " + std::string(shell)}},
+      .manual =
+          [=] {
+            return ManualSections{.exit_statuses = SuccessOrError("the script was printed",
+                                                                  "standard output cannot be written"),
+                                  .examples = {{std::string("loom completion ") + shell,
+                                                "print the script for " + std::string(shell)}}};
+          },
       .run = run,
       .reads_settings = false};
 }
@@ -448,9 +536,14 @@ Command CompletionCommand() {
       .long_text =
           "Generate the completion script of loom for the shell you name.\n"
           "The help of each shell's command tells how to load the script.",
-      .exit_statuses = SuccessOrError("the help was printed", "standard output cannot be written"),
-      .examples = {{"loom completion bash > ~/.loom-completion.bash", "save the script for bash"},
-                   {"loom completion fish > ~/.config/fish/completions/loom.fish", "install it for fish"}},
+      .manual =
+          [=] {
+            return ManualSections{
+                .exit_statuses = SuccessOrError("the help was printed", "standard output cannot be written"),
+                .examples = {
+                    {"loom completion bash > ~/.loom-completion.bash", "save the script for bash"},
+                    {"loom completion fish > ~/.config/fish/completions/loom.fish", "install it for fish"}}};
+          },
       .subcommands = {
           ShellCommand("bash",
                        "To load completions in the current shell:\n\n"
@@ -489,18 +582,23 @@ Command BuildRoot(Invocation& invocation) {
       .use = "loom",
       .short_text = "A developer tool for PayLoom",
       .long_text = "loom allows communication with the PayLoom API via CLI",
-      .exit_statuses = {Status("0", "the command succeeded"),
-                        Status("1",
-                               "diff: a document differs from the project; clean --check: a document is "
-                               "not in canonical form"),
-                        Status("255",
-                               "the command failed, or its flags or arguments are wrong: the error is on "
-                               "standard error")},
-      .environment = WithNoColor(OnlineEnvironment()),
-      .files = {SettingsFileEntry()},
-      .examples = {{"loom validate -d configs -R", "check every .json file below configs/"},
-                   {"loom apply -d configs", "validate, then apply every document to the project"},
-                   {"loom list --output json", "list the stored configurations as a JSON array"}},
+      .manual =
+          [=] {
+            return ManualSections{
+                .exit_statuses =
+                    {Status("0", "the command succeeded"),
+                     Status("1",
+                            "diff: a document differs from the project; clean --check: a document is "
+                            "not in canonical form"),
+                     Status("255",
+                            "the command failed, or its flags or arguments are wrong: the error is on "
+                            "standard error")},
+                .environment = WithNoColor(OnlineEnvironment()),
+                .files = {SettingsFileEntry()},
+                .examples = {{"loom validate -d configs -R", "check every .json file below configs/"},
+                             {"loom apply -d configs", "validate, then apply every document to the project"},
+                             {"loom list --output json", "list the stored configurations as a JSON array"}}};
+          },
       .silence_usage = false,
       .global_flags = {
           Completing(BoundFlag("config-file", 0, &global.cfgFile,

@@ -146,14 +146,19 @@ TEST(ManPage, WritesEveryCommandsPageFromTheTree) {
 
 TEST(ManPage, ClosesWithExitStatusEnvironmentFilesAndExamples) {
   Command root{.name = "tool", .use = "tool", .short_text = "A tool"};
-  root.subcommands = {{.name = "check",
-                       .use = "check",
-                       .short_text = "Check",
-                       .exit_statuses = {{"0", "all is well"}, {"1", "a -difference"}, {"255", "an error"}},
-                       .environment = {{"NO_COLOR", "no colours"}},
-                       .files = {{"./.tool.TYPE", ".dot at the start of a line"}},
-                       .examples = {{"tool check -f - < a.json", "check a\\b"}},
-                       .run = Nothing}};
+  root.subcommands = {
+      {.name = "check",
+       .use = "check",
+       .short_text = "Check",
+       .manual =
+           [] {
+             return ManualSections{
+                 .exit_statuses = {{"0", "all is well"}, {"1", "a -difference"}, {"255", "an error"}},
+                 .environment = {{"NO_COLOR", "no colours"}},
+                 .files = {{"./.tool.TYPE", ".dot at the start of a line"}},
+                 .examples = {{"tool check -f - < a.json", "check a\\b"}}};
+           },
+       .run = Nothing}};
   LinkCommandTree(root);
   const std::string page = ManPage(root.subcommands[0], kInfo);
   const std::string closing = "\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nhelp for check\n";
