@@ -7,19 +7,19 @@
 
 #include "cmd/commands.h"
 #include "support/batch_command_test.h"
+#include "support/status_marks.h"
 
 namespace loom {
 namespace {
 
 using test::BatchCommandTest;
 using test::BatchOutcome;
+using test::kApplied;
 using test::kFail;
 using test::kOk;
 using test::kProject;
 using test::kSkipFirst;
 using test::kSkipSecond;
-
-const std::string kApplied = "\t\u2705  Applied\t";
 
 // A valid policy in a layout of its own: keys out of order, uneven spaces,
 // characters the written form would escape, and a final line feed. Only an

@@ -7,20 +7,20 @@
 #include "client/call_error.h"
 #include "cmd/commands.h"
 #include "support/batch_command_test.h"
+#include "support/status_marks.h"
 
 namespace loom {
 namespace {
 
 using test::BatchCommandTest;
 using test::BatchOutcome;
+using test::kCreate;
 using test::kOk;
 using test::kProject;
 using test::kSkipFirst;
 using test::kSkipSecond;
-
-const std::string kCreate = "\t\u2795  would create\t";
-const std::string kUpdate = "\t\U0001F504  would update\t";
-const std::string kUnchanged = "\t\u2705  unchanged\t";
+using test::kUnchanged;
+using test::kUpdate;
 
 // A policy in the layout a person might write; `stored` gives the compact
 // layout the platform might return instead.

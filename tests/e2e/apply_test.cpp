@@ -3,15 +3,10 @@
 #include <filesystem>
 
 #include "online_fixture.h"
+#include "support/status_marks.h"
 
 namespace loom::test {
 namespace {
-
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kFail = "\t\u274C  FAIL\t";
-const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
-const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
-const std::string kApplied = "\t\u2705  Applied\t";
 
 std::string PolicyDocument(const std::string& name) {
   return R"({

@@ -7,16 +7,10 @@
 #include "json/base64.h"
 #include "online_fixture.h"
 #include "support/secure_documents.h"
+#include "support/status_marks.h"
 
 namespace loom::test {
 namespace {
-
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
-const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
-const std::string kCreate = "\t\u2795  would create\t";
-const std::string kUpdate = "\t\U0001F504  would update\t";
-const std::string kUnchanged = "\t\u2705  unchanged\t";
 
 // Secret values that nothing else contains: any of them found in loom's
 // output or files is a leak.

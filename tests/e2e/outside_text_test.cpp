@@ -13,11 +13,15 @@
 #include "json/document.h"
 #include "offline_run.h"
 #include "support/process.h"
+#include "support/status_marks.h"
 #include "support/temp_dir.h"
 
 namespace loom {
 namespace {
 
+using test::kFail;
+using test::kModified;
+using test::kOk;
 using test::ProcessResult;
 using test::TempDir;
 
@@ -50,10 +54,6 @@ constexpr char kOddKind[] =
     R"({"kind":"Con\u001b[2J\n","metadata":{"name":"k"},"specVersion":"v\r\u0007","spec":{}})";
 constexpr char kOddKindFinding[] =
     "kind:`Con\\u001b[2J\\u000a`, version:`v\\u000d\\u0007` has not been implemented";
-
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kFail = "\t\u274C  FAIL\t";
-const std::string kModified = "\t\u274C  MODIFIED\t";
 
 class OutsideText : public ::testing::Test {
  protected:

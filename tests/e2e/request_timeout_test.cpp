@@ -5,12 +5,11 @@
 
 #include "online_fixture.h"
 #include "support/loopback_listener.h"
+#include "support/status_marks.h"
 
 namespace loom::test {
 namespace {
 
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kApplied = "\t\u2705  Applied\t";
 const std::string kDeadline = "rpc error: code = DeadlineExceeded desc = context deadline exceeded";
 const std::string kNotADuration = ": expected a duration such as 30s, 1m30s or 500ms, or 0 for no deadline\n";
 

@@ -4,19 +4,10 @@
 
 #include "offline_run.h"
 #include "online_fixture.h"
+#include "support/status_marks.h"
 
 namespace loom::test {
 namespace {
-
-const std::string kOk = "\t\u2705  OK\t";
-const std::string kFail = "\t\u274C  FAIL\t";
-const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
-const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
-const std::string kApplied = "\t\u2705  Applied\t";
-const std::string kModified = "\t\u274C  MODIFIED\t";
-const std::string kCreate = "\t\u2795  would create\t";
-const std::string kUpdate = "\t\U0001F504  would update\t";
-const std::string kUnchanged = "\t\u2705  unchanged\t";
 
 std::string Policy(const std::string& name, int attempts) {
   return R"({"kind":"PolicyChargeExpiry","metadata":{"name":")" + name +

@@ -16,15 +16,10 @@
 #include "client/config_service.h"
 #include "cmd/options.h"
 #include "support/fake_config_service.h"
+#include "support/status_marks.h"
 #include "support/temp_dir.h"
 
 namespace loom::test {
-
-/// The status marks that the batch commands print before a path.
-inline const std::string kOk = "\t\u2705  OK\t";
-inline const std::string kFail = "\t\u274C  FAIL\t";
-inline const std::string kSkipFirst = "\t\U0001F6AB  SKIP PROJECT CONFIG\t";
-inline const std::string kSkipSecond = "\t\u274C  SKIP PROJECT CONFIG\t";
 
 /// A project document, which the batch commands skip.
 inline const std::string kProject =
