@@ -3,6 +3,7 @@
 #include <grpcpp/channel.h>
 #include <grpcpp/client_context.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -20,6 +21,14 @@ using Clock = std::chrono::system_clock;
 // by where the call was waiting (for a connection, for the answer), so one
 // text stands for all of them.
 constexpr const char* kDeadlineExceeded = "context deadline exceeded";
+
+// How much earlier than our own count the library may end a call for its
+// deadline: it keeps the deadline on a clock of its own, in whole
+// milliseconds, and its timers fire a little early. A tenth of the timeout,
+// at most 50 ms: a server's own DeadlineExceeded comes long before.
+std::chrono::nanoseconds DeadlineSlack(std::chrono::nanoseconds timeout) {
+  return std::min<std::chrono::nanoseconds>(timeout / 10, std::chrono::milliseconds(50));
+}
 
 // The moment `timeout` from now; a timeout past what the clock holds is the
 // largest time, which the library reads as no deadline.
@@ -44,6 +53,7 @@ Expected<Response> Invoke(Stub& stub,
     client_context.AddMetadata(key, value);
   }
   std::optional<Clock::time_point> deadline;
+  const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   if (context.timeout > std::chrono::nanoseconds::zero()) {
     deadline = DeadlineAfter(context.timeout);
     client_context.set_deadline(*deadline);
@@ -54,7 +64,11 @@ Expected<Response> Invoke(Stub& stub,
   if (!status.ok()) {
     // A server may answer DeadlineExceeded of its own accord, with its own
     // text; only a call whose deadline has passed is ours.
-    if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && deadline && Clock::now() >= *deadline) {
+    // Counted on a steady clock, which no change of the system's time moves.
+    const bool deadline_passed =
+        deadline &&
+        std::chrono::steady_clock::now() - started + DeadlineSlack(context.timeout) >= context.timeout;
+    if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && deadline_passed) {
       return Unexpected(CallError(status.error_code(), kDeadlineExceeded));
     }
     return Unexpected(CallError(status.error_code(), status.error_message()));
