@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "batch/file_holds.h"
+#include "batch/jobs.h"
 #include "batch/reorder_window.h"
 #include "batch/worker_group.h"
 #include "configuration/object/config_info.h"
@@ -296,13 +297,15 @@ void CheckTogether(FileStream& files, const PassOptions& options, VerdictPrinter
   workers.Join();
 }
 
-// The pass with `jobs` threads, or in turn when one thread or one file is all
-// there is: a single file is not worth starting threads for.
-void CheckFiles(FileStream& files, const PassOptions& options, VerdictPrinter& printer, unsigned jobs) {
-  if (jobs <= 1 || files.AtMostOneLeft()) {
+// The pass with the threads `jobs` asks for, or in turn when one thread or
+// one file is all there is: a single file is not worth starting threads for,
+// nor counting the cores and reading the control group's quota.
+void CheckFiles(FileStream& files, const PassOptions& options, VerdictPrinter& printer, int jobs) {
+  const unsigned threads = files.AtMostOneLeft() ? 1 : PassThreads(jobs);
+  if (threads <= 1) {
     CheckInTurn(files, options, printer);
   } else {
-    CheckTogether(files, options, printer, jobs);
+    CheckTogether(files, options, printer, threads);
   }
 }
 
@@ -322,7 +325,7 @@ Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass) {
 }
 
 Expected<bool> ValidateSelectedFiles(std::ostream& out, const std::vector<std::string>& paths,
-                                     const std::string& version, unsigned jobs, ValidatedFiles& validated) {
+                                     const std::string& version, int jobs, ValidatedFiles& validated) {
   TextReportWriter lines(out);
   FileStream files(paths);
   // Nothing is sent until the pass is over, so its lines come out in order

@@ -37,8 +37,10 @@ struct ValidatedFiles {
 struct ValidationPass {
   /// The specification version the documents are checked against.
   std::string version;
-  /// The threads that read and validate files at once (at least one).
-  unsigned jobs = 1;
+  /// The threads that read and validate files at once, as --jobs gives
+  /// them: 0 for the cores the process may use, counted only when there is
+  /// more than one file to share out.
+  int jobs = 0;
   /// Where each file's verdict goes, in selection order: the status lines or
   /// a document for another program. The pass writes its start and finish.
   ReportWriter& report;
@@ -58,7 +60,7 @@ Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass);
 /// The first phase of apply and diff: the pass over `paths` with the status
 /// lines on `out`, recording in `validated` what the second phase needs.
 Expected<bool> ValidateSelectedFiles(std::ostream& out, const std::vector<std::string>& paths,
-                                     const std::string& version, unsigned jobs, ValidatedFiles& validated);
+                                     const std::string& version, int jobs, ValidatedFiles& validated);
 
 /// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON",
 /// the path and the reason (which may be the platform's) as VisibleText shows them.

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "batch/compare_files.h"
-#include "batch/jobs.h"
 #include "batch/validation_pass.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
@@ -32,8 +31,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
 
   // First phase: nothing is sent unless every file is valid.
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid,
-             ValidateSelectedFiles(run.Out(), paths, kApplyVersion, PassThreads(options.jobs), validated));
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kApplyVersion, options.jobs, validated));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
   if (options.dryRun) {
     auto report_only = [](const std::string&, const std::string&, const StoredComparison&) { return Ok(); };

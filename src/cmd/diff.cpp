@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "batch/compare_files.h"
-#include "batch/jobs.h"
 #include "batch/validation_pass.h"
 #include "cli/output.h"
 #include "client/grpc_config_service.h"
@@ -30,8 +29,7 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
                                  const ConfigServiceOpener& open_service) {
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid,
-             ValidateSelectedFiles(run.Out(), paths, kDiffVersion, PassThreads(options.jobs), validated));
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kDiffVersion, options.jobs, validated));
   if (!all_valid) return Unexpected("no configs have been compared due to validation errors");
 
   const DiffStyle style{.colour = console::UseColour(1)};

@@ -18,10 +18,6 @@ std::optional<std::string> ProcessEnv(const std::string& name) {
   return std::string(value);
 }
 
-}  // namespace
-
-namespace {
-
 SettingsLoad LoadInvocationSettings(const std::string& cfgFile) {
   SettingsSources sources;
   sources.cfg_file = cfgFile;

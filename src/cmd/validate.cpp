@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "batch/jobs.h"
 #include "batch/validation_pass.h"
 #include "cmd/commands.h"
 #include "report/report_format.h"
@@ -22,9 +21,9 @@ Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options) {
   // cannot be validated fails it, after a report for another program has
   // been completed. The verdicts come in selection order, however many
   // threads find them.
-  TRY_ASSIGN(bool valid, ValidateFiles(files, {.version = options.configVersion,
-                                               .jobs = PassThreads(options.jobs),
-                                               .report = *report}));
+  TRY_ASSIGN(
+      bool valid,
+      ValidateFiles(files, {.version = options.configVersion, .jobs = options.jobs, .report = *report}));
   if (options.failInvalid && !valid) return Unexpected("validation found invalid documents");
   return Ok();
 }

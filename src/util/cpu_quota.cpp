@@ -91,8 +91,10 @@ std::optional<unsigned> CgroupCpuQuota(std::string_view proc_self_cgroup, std::s
     for (std::string_view line : SplitText(proc_self_cgroup, '\n')) {
       const std::vector<std::string_view> parts = SplitText(line, ':');
       if (parts.size() != 3) continue;
-      bool matches = mount.unified ? parts[0] == "0" && parts[1].empty() : false;
-      if (!mount.unified) {
+      bool matches = false;
+      if (mount.unified) {
+        matches = parts[0] == "0" && parts[1].empty();
+      } else {
         for (std::string_view controller : SplitText(parts[1], ',')) matches = matches || controller == "cpu";
       }
       if (matches) group = std::string(parts[2]);

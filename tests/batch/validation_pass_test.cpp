@@ -123,7 +123,7 @@ class RecordingReport final : public ReportWriter {
 
 // The pass of validate, run over `paths` by `jobs` threads, with the status
 // lines on standard error when no report is given.
-Expected<bool> ValidatePaths(const std::vector<std::string>& paths, ReportWriter* report, unsigned jobs,
+Expected<bool> ValidatePaths(const std::vector<std::string>& paths, ReportWriter* report, int jobs,
                              std::string* err) {
   TextReportWriter lines(console::Stderr());
   FileStream files(paths);
@@ -168,7 +168,7 @@ TEST(ValidateFiles, ACheckThatThrowsBecomesItsFilesError) {
       paths.push_back(dir.Write(name, n == 25 ? Document(c.kind, "x") : Policy("p")).string());
     }
     const std::string error = "failed to validate file: " + paths[25] + " error: " + c.reason;
-    for (unsigned jobs : {1u, 4u}) {
+    for (int jobs : {1, 4}) {
       SCOPED_TRACE(std::string(c.kind) + " with " + std::to_string(jobs) + " threads");
       std::string err;
       Expected<bool> valid = ValidatePaths(paths, nullptr, jobs, &err);
@@ -198,7 +198,7 @@ TEST(ValidateFiles, WhatThePrintingThrowsLeavesThePassAfterTheWorkersEnd) {
   std::vector<std::string> paths;
   for (int n = 0; n < 300; ++n)
     paths.push_back(dir.Write("doc-" + std::to_string(n) + ".json", Policy("p")).string());
-  for (unsigned jobs : {1u, 4u}) {
+  for (int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
     RecordingReport report(/*fail_at=*/3);
     std::string err;
