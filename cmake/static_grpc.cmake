@@ -1,8 +1,11 @@
 # gRPC, protobuf and absl are linked statically into loom: loading their shared
 # objects costs hundreds of page faults at every start, which the offline
-# commands must not pay. Only the plaintext ("unsecure") gRPC stack is needed.
+# commands must not pay. The gRPC stack is the one with TLS, for an https://
+# API host, and OpenSSL comes with it as archives for the same reason, and so
+# that a release needs no shared object beyond the C library and zlib
+# (scripts/release.sh); a rebuild takes in OpenSSL's security updates.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(LOOM_GRPC_PC REQUIRED grpc++_unsecure protobuf)
+pkg_check_modules(LOOM_GRPC_PC REQUIRED grpc++ protobuf)
 
 set(loom_grpc_names ${LOOM_GRPC_PC_STATIC_LIBRARIES} upb cares re2 address_sorting)
 # zlib stays shared: every Debian system has it, and a copy of our own would

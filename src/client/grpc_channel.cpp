@@ -26,6 +26,18 @@ constexpr int kKeepaliveTimeMs = 10000;
 // too_many_pings.
 constexpr int kKeepaliveTimeoutMs = 10000;
 
+std::shared_ptr<grpc::Channel> OpenChannel(const std::string& target,
+                                           const std::shared_ptr<grpc::ChannelCredentials>& credentials) {
+  SilenceGrpcLogging();
+  // Online, the schema is there by name as a fully started program would have it.
+  RegisterApiSchema();
+  grpc::ChannelArguments arguments;
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+  return grpc::CreateCustomChannel(target, credentials, arguments);
+}
+
 }  // namespace
 
 void SilenceGrpcLogging() {
@@ -39,14 +51,15 @@ void SilenceGrpcLogging() {
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
-  SilenceGrpcLogging();
-  // Online, the schema is there by name as a fully started program would have it.
-  RegisterApiSchema();
-  grpc::ChannelArguments arguments;
-  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
-  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
-  arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
-  return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), arguments);
+  return OpenChannel(target, grpc::InsecureChannelCredentials());
+}
+
+std::shared_ptr<grpc::Channel> OpenTlsChannel(const std::string& target, const std::string& trusted_pem) {
+  grpc::SslCredentialsOptions options;
+  // Empty roots make the library load the system's CA certificates; the host
+  // name is checked against the certificate in either case.
+  options.pem_root_certs = trusted_pem;
+  return OpenChannel(target, grpc::SslCredentials(options));
 }
 
 }  // namespace loom

@@ -20,6 +20,12 @@ namespace loom {
 /// and an unreachable host surfaces as that call's error.
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target);
 
+/// Opens a TLS channel to `target`, as OpenPlaintextChannel does otherwise:
+/// the server's certificate must chain to one of `trusted_pem` (PEM
+/// certificates; when empty, the system's CA certificates) and name the host
+/// of `target`. A failed handshake surfaces as the first call's error.
+std::shared_ptr<grpc::Channel> OpenTlsChannel(const std::string& target, const std::string& trusted_pem);
+
 /// Stops the gRPC and protobuf libraries from writing their own log lines to
 /// standard error; standard error carries only loom's lines. Safe to call
 /// more than once.
