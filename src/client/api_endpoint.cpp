@@ -68,6 +68,11 @@ Expected<ApiEndpoint> ParseApiHost(std::string_view text, std::string_view sourc
     return Unexpected(invalid.append("expected HOST:PORT, http://HOST:PORT or https://HOST:PORT"));
   }
   endpoint.target = std::string(rest);
+  const size_t colon = rest.rfind(':');
+  std::string_view host = rest.substr(0, colon);
+  if (host.front() == '[') host = host.substr(1, host.size() - 2);
+  endpoint.host = std::string(host);
+  endpoint.port = std::string(rest.substr(colon + 1));
   return endpoint;
 }
 

@@ -15,6 +15,10 @@ namespace loom {
 struct ApiEndpoint {
   /// "HOST:PORT", without the scheme; an IPv6 address stays in brackets.
   std::string target;
+  /// The host alone: a name or an address, an IPv6 address without brackets.
+  std::string host;
+  /// The port alone, as digits.
+  std::string port;
   /// Whether the connection is made with TLS (https://).
   bool tls = false;
 };

@@ -48,18 +48,19 @@ Expected<void> Details::Check() const {
 Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
   TRY(Check());
   TRY_ASSIGN(ApiEndpoint endpoint, ParseApiHost(APIHost, "API host"));
-  std::shared_ptr<grpc::Channel> channel;
+  ApiChannel opened;
   if (endpoint.tls) {
-    std::string trusted;
+    TlsPeer peer{endpoint.host, endpoint.port, "", ""};
     if (!CAFile.empty()) {
-      TRY_ASSIGN(trusted, ReadCAFile(CAFile));
+      TRY_ASSIGN(peer.trusted_pem, ReadCAFile(CAFile));
+      peer.trusted_name = "CA file " + VisibleText(CAFile);
     }
-    channel = OpenTlsChannel(endpoint.target, trusted);
+    TRY_ASSIGN(opened, OpenTlsChannel(peer));
   } else {
-    channel = OpenPlaintextChannel(endpoint.target);
+    opened.channel = OpenPlaintextChannel(endpoint.target);
   }
-  if (channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
-  return std::make_unique<PayLoomClient>(std::move(channel));
+  if (opened.channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
+  return std::make_unique<PayLoomClient>(std::move(opened.channel), std::move(opened.tunnel));
 }
 
 Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, std::string_view source) {

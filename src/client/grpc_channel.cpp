@@ -4,6 +4,7 @@
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
+#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 
@@ -26,8 +27,8 @@ constexpr int kKeepaliveTimeMs = 10000;
 // too_many_pings.
 constexpr int kKeepaliveTimeoutMs = 10000;
 
-std::shared_ptr<grpc::Channel> OpenChannel(const std::string& target,
-                                           const std::shared_ptr<grpc::ChannelCredentials>& credentials) {
+// Starts the libraries and gives the arguments every channel is made with.
+grpc::ChannelArguments ChannelArguments() {
   SilenceGrpcLogging();
   // Online, the schema is there by name as a fully started program would have it.
   RegisterApiSchema();
@@ -35,7 +36,7 @@ std::shared_ptr<grpc::Channel> OpenChannel(const std::string& target,
   arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
   arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
   arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
-  return grpc::CreateCustomChannel(target, credentials, arguments);
+  return arguments;
 }
 
 }  // namespace
@@ -51,15 +52,21 @@ void SilenceGrpcLogging() {
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
-  return OpenChannel(target, grpc::InsecureChannelCredentials());
+  return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), ChannelArguments());
 }
 
-std::shared_ptr<grpc::Channel> OpenTlsChannel(const std::string& target, const std::string& trusted_pem) {
-  grpc::SslCredentialsOptions options;
-  // Empty roots make the library load the system's CA certificates; the host
-  // name is checked against the certificate in either case.
-  options.pem_root_certs = trusted_pem;
-  return OpenChannel(target, grpc::SslCredentials(options));
+Expected<ApiChannel> OpenTlsChannel(const TlsPeer& peer) {
+  grpc::ChannelArguments arguments = ChannelArguments();
+  Fd local;
+  TRY_ASSIGN(std::shared_ptr<TlsTunnel> tunnel, TlsTunnel::Open(peer, local));
+  // Requests name the host as the user gave it, not the socket pair.
+  const std::string authority = peer.host.find(':') != std::string::npos ? "[" + peer.host + "]:" + peer.port
+                                                                         : peer.host + ":" + peer.port;
+  arguments.SetString(GRPC_ARG_DEFAULT_AUTHORITY, authority);
+  // The library takes the socket over.
+  std::shared_ptr<grpc::Channel> channel =
+      grpc::CreateCustomInsecureChannelFromFd(authority, local.Release(), arguments);
+  return ApiChannel{std::move(channel), std::move(tunnel)};
 }
 
 }  // namespace loom

@@ -12,22 +12,27 @@ TEST(ApiEndpoint, SchemeChoosesTlsAndIsNotDialled) {
     std::string text;
     std::string target;
     bool tls;
+    std::string host;
+    std::string port;
   } cases[] = {
-      {"127.0.0.1:9050", "127.0.0.1:9050", false},
-      {"api.example.com:9050", "api.example.com:9050", false},
-      {"http://127.0.0.1:9050", "127.0.0.1:9050", false},
-      {"https://api.example.com:443", "api.example.com:443", true},
-      {"HTTPS://api.example.com:443", "api.example.com:443", true},
-      {"Http://localhost:1", "localhost:1", false},
-      {"https://[::1]:65535", "[::1]:65535", true},
-      {"[fe80::1]:9050", "[fe80::1]:9050", false},
-      {"https://staging_api-2.example:8443", "staging_api-2.example:8443", true},
+      {"127.0.0.1:9050", "127.0.0.1:9050", false, "127.0.0.1", "9050"},
+      {"api.example.com:9050", "api.example.com:9050", false, "api.example.com", "9050"},
+      {"http://127.0.0.1:9050", "127.0.0.1:9050", false, "127.0.0.1", "9050"},
+      {"https://api.example.com:443", "api.example.com:443", true, "api.example.com", "443"},
+      {"HTTPS://api.example.com:443", "api.example.com:443", true, "api.example.com", "443"},
+      {"Http://localhost:1", "localhost:1", false, "localhost", "1"},
+      {"https://[::1]:65535", "[::1]:65535", true, "::1", "65535"},
+      {"[fe80::1]:9050", "[fe80::1]:9050", false, "fe80::1", "9050"},
+      {"https://staging_api-2.example:8443", "staging_api-2.example:8443", true, "staging_api-2.example",
+       "8443"},
   };
   for (const auto& c : cases) {
     Expected<ApiEndpoint> endpoint = ParseApiHost(c.text, "--api-host");
     ASSERT_TRUE(endpoint) << c.text << ": " << endpoint.error().message;
     EXPECT_EQ(endpoint->target, c.target) << c.text;
     EXPECT_EQ(endpoint->tls, c.tls) << c.text;
+    EXPECT_EQ(endpoint->host, c.host) << c.text;
+    EXPECT_EQ(endpoint->port, c.port) << c.text;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "online_fixture.h"
+#include "support/loopback_listener.h"
+#include "support/status_marks.h"
 #include "support/test_certificates.h"
 
 namespace loom::test {
@@ -80,40 +82,88 @@ TEST_F(TlsTest, HttpsHostTrustsTheGivenCAAndChecksTheName) {
   env_.clear();
 }
 
-// The error names the reason the library gives; `host` is the emulator's address.
-std::string HandshakeError(const std::string& host, const std::string& reason) {
-  return "Error: rpc error: code = Unavailable desc = failed to connect to all addresses; last error: " +
-         std::string(reason.starts_with("Socket") ? "UNAVAILABLE" : "UNKNOWN") + ": ipv4:" + host + ": " +
-         reason + "\n";
+// A plaintext connection that failed, as the gRPC library words it; `host` is
+// the emulator's address.
+std::string PlaintextError(const std::string& host, const std::string& reason) {
+  return "Error: rpc error: code = Unavailable desc = failed to connect to all addresses; last error: "
+         "UNAVAILABLE: ipv4:" +
+         host + ": " + reason + "\n";
+}
+
+// A TLS connection that failed, with OpenSSL's reason.
+std::string TlsError(const std::string& host, const std::string& reason) {
+  return "Error: rpc error: code = Unavailable desc = TLS handshake with " + host + " failed: " + reason +
+         "\n";
 }
 
 TEST_F(TlsTest, HandshakeThatFailsEndsTheCommand) {
-  const std::string unknown_ca =
-      "Ssl handshake failed: SSL_ERROR_SSL: error:0A000086:SSL routines::certificate verify failed";
+  const std::string unknown_ca = "certificate verify failed: unable to get local issuer certificate";
   StartWith("server");
-  ExpectResult(List({"--api-host", "https://" + host_}), "", HandshakeError(host_, unknown_ca), 255,
-               "system CAs");
+  ExpectResult(List({"--api-host", "https://" + host_}), "", TlsError(host_, unknown_ca), 255, "system CAs");
   ExpectResult(List({"--api-host", "https://" + host_, "--ca-file", certificates_->stranger_ca.string()}), "",
-               HandshakeError(host_, unknown_ca), 255, "another CA");
-  ExpectResult(List({"--api-host", host_}), "", HandshakeError(host_, "Socket closed"), 255,
+               TlsError(host_, unknown_ca), 255, "another CA");
+  ExpectResult(List({"--api-host", host_}), "", PlaintextError(host_, "Socket closed"), 255,
                "plaintext against TLS");
   ExpectResult(List({"--api-host", "http://" + host_, "--ca-file", CA()}), "",
-               HandshakeError(host_, "Socket closed"), 255, "http against TLS");
+               PlaintextError(host_, "Socket closed"), 255, "http against TLS");
   StartWith("other");
   ExpectResult(List({"--api-host", "https://" + host_, "--ca-file", CA()}), "",
-               HandshakeError(host_, "Peer name 127.0.0.1 is not in peer certificate"), 255, "wrong name");
+               TlsError(host_, "certificate verify failed: IP address mismatch"), 255, "wrong address");
+  const std::string port = host_.substr(host_.find(':'));
+  ExpectResult(List({"--api-host", "https://localhost" + port, "--ca-file", CA()}), "",
+               TlsError("localhost" + port, "certificate verify failed: hostname mismatch"), 255,
+               "wrong name");
   StartWith("");
+  ExpectResult(List({"--api-host", "https://" + host_, "--ca-file", CA()}), "",
+               TlsError(host_, "wrong version number"), 255, "TLS against plaintext");
+}
+
+TEST_F(TlsTest, ConnectionThatCannotBeMadeEndsTheCommand) {
+  const std::string closed = ClosedHost();
   ExpectResult(
-      List({"--api-host", "https://" + host_, "--ca-file", CA()}), "",
-      HandshakeError(
-          host_, "Ssl handshake failed: SSL_ERROR_SSL: error:0A00010B:SSL routines::wrong version number"),
-      255, "TLS against plaintext");
+      List({"--api-host", "https://" + closed, "--ca-file", CA()}), "",
+      "Error: rpc error: code = Unavailable desc = cannot connect to " + closed + ": connection refused\n",
+      255, "nothing listening");
+  // A server that takes the connection and never answers the handshake.
+  LoopbackListener silent;
+  ExpectResult(List({"--api-host", "https://127.0.0.1:" + std::to_string(silent.port()), "--ca-file", CA(),
+                     "--request-timeout", "200ms"}),
+               "", "Error: rpc error: code = DeadlineExceeded desc = context deadline exceeded\n", 255,
+               "silent server");
+}
+
+// Documents larger than a TLS record travel both ways whole.
+TEST_F(TlsTest, LargeDocumentsTravelWhole) {
+  StartWith("server");
+  const std::string description(40000, 'd');
+  std::string document = ConnectorDocument("large", false);
+  const std::string card = R"("description":"card")";
+  document.replace(document.find(card), card.size(), R"("description":")" + description + "\"");
+  const std::string file = work_.Write("large.json", document).string();
+  const std::vector<std::string> tls = {"--api-host", "https://" + host_, "--ca-file", CA()};
+  std::vector<std::string> args = {"apply", "-f", file, "--project-id", project_, "--access-token", token_};
+  args.insert(args.end(), tls.begin(), tls.end());
+  ExpectResult(LoomAs(args), "",
+               "Validating:\n" + kOk + file + "\nApplying configs:\n" + kApplied + file + "\n", 0, "apply");
+  args = {"get", "Connector", "large", "--project-id", project_, "--access-token", token_};
+  args.insert(args.end(), tls.begin(), tls.end());
+  // get prints the stored document on standard error; compared by equality,
+  // since a failure would print 40 kB.
+  ProcessResult got = LoomAs(args);
+  EXPECT_TRUE(got.err == document + "\n");
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.status, 0);
 }
 
 TEST_F(TlsTest, HostAndCAFileAreRefusedBeforeAnyCall) {
   const std::string form = ": expected HOST:PORT, http://HOST:PORT or https://HOST:PORT\n";
   const std::string key = (certificates_dir_->path() / "server.key").string();
   const std::string missing = (certificates_dir_->path() / "missing.pem").string();
+  const std::string broken =
+      work_
+          .Write("broken.pem",
+                 "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n")
+          .string();
   const struct {
     std::vector<std::string> flags;
     std::string err;
@@ -126,6 +176,8 @@ TEST_F(TlsTest, HostAndCAFileAreRefusedBeforeAnyCall) {
        "Error: CA file " + key + " holds no PEM certificate\n"},
       {{"--api-host", "https://127.0.0.1:1", "--ca-file", missing},
        "Error: open " + missing + ": no such file or directory\n"},
+      {{"--api-host", "https://127.0.0.1:1", "--ca-file", broken},
+       "Error: CA file " + broken + " holds no certificate that can be read\n"},
   };
   for (const auto& c : cases) ExpectResult(List(c.flags), "", c.err, 255, c.flags[1]);
   work_.Write(".loom.yaml", "apiHost: tcp://127.0.0.1:1\n");
@@ -147,7 +199,7 @@ TEST_F(TlsTest, HostThatWinsDecidesTheScheme) {
   work_.Write(".loom.yaml", "apiHost: https://" + host_ + "\ncaFile: " + CA() + "\n");
   ExpectResult(List({}), using_settings + kListing, "", 0, "settings https");
   env_["APIHOST"] = host_;
-  ExpectResult(List({}), using_settings, HandshakeError(host_, "Socket closed"), 255, "bare APIHOST");
+  ExpectResult(List({}), using_settings, PlaintextError(host_, "Socket closed"), 255, "bare APIHOST");
 }
 
 TEST_F(TlsTest, AccessTokenFromAFileNeverShown) {
