@@ -39,9 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # and zlib remain. libcurl is opened by self-update alone, when it runs, so it is a
 # recommendation: every other command works without it, and a packaged loom is
 # updated through the package manager anyway. self-update checks the server
-# against the system's certificates.
+# against the system's certificates. OpenSSL is opened the same way, only for
+# an https:// API host.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, libssl3, ca-certificates")
 # cpack dates the files and members of the package with SOURCE_DATE_EPOCH when
 # it is set, and with the time it runs otherwise: it gets the build time, read
 # when cpack loads this file.

@@ -45,6 +45,8 @@ std::string EmulatorUsage() {
          "  --verify-failure-type N   answer verifications with failure type number N\n"
          "  --stall-after N           take every call after the first N and never answer it\n"
          "  --gzip-answers            compress answers with gzip\n"
+         "  --tls-cert FILE           serve TLS with this PEM certificate (and its chain)\n"
+         "  --tls-key FILE            the PEM private key of --tls-cert\n"
          "  --help                    show this help\n";
 }
 
@@ -72,10 +74,10 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
       continue;
     }
     static const std::map<std::string, int> kValueFlags = {
-        {"--port", 0},       {"--project-id", 1},         {"--access-token", 2},
-        {"--data-dir", 3},   {"--refuse-apply-after", 4}, {"--fail-with", 5},
-        {"--fail-after", 6}, {"--ping-reply", 7},         {"--verify-failure-type", 8},
-        {"--stall-after", 9}};
+        {"--port", 0},        {"--project-id", 1},         {"--access-token", 2},
+        {"--data-dir", 3},    {"--refuse-apply-after", 4}, {"--fail-with", 5},
+        {"--fail-after", 6},  {"--ping-reply", 7},         {"--verify-failure-type", 8},
+        {"--stall-after", 9}, {"--tls-cert", 10},          {"--tls-key", 11}};
     auto known = kValueFlags.find(flag);
     if (known == kValueFlags.end()) return Unexpected("unknown flag " + flag);
     if (!value) {
@@ -121,11 +123,20 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
         TRY_ASSIGN(options.stall_after, ParseCount(flag, *value, 1 << 30));
         break;
       }
+      case 10:
+        options.tls_cert = *value;
+        break;
+      case 11:
+        options.tls_key = *value;
+        break;
     }
   }
   if (options.help) return options;
   if (!have_project) return Unexpected(std::string("--project-id is required"));
   if (!have_token) return Unexpected(std::string("--access-token is required"));
+  if (options.tls_cert.empty() != options.tls_key.empty()) {
+    return Unexpected(std::string("--tls-cert and --tls-key go together"));
+  }
   return options;
 }
 

@@ -31,6 +31,10 @@ struct EmulatorOptions {
   /// Calls after the first N are taken and never answered, until the client
   /// gives up on them.
   std::optional<int> stall_after;
+  /// PEM files of the certificate (with its chain) and private key to serve
+  /// TLS with; both empty for plaintext.
+  std::string tls_cert;
+  std::string tls_key;
   /// Answers are compressed with gzip (for clients that accept it).
   bool gzip_answers = false;
   /// Print the usage and stop.

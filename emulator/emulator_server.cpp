@@ -8,10 +8,28 @@
 #include "client/grpc_channel.h"
 #include "configuration/initialise.h"
 #include "emulator_service.h"
+#include "util/file_io.h"
 
 namespace loom::emulator {
 
+namespace {
+
+// The credentials to listen with: TLS from the PEM files of the options, or none.
+Expected<std::shared_ptr<grpc::ServerCredentials>> ListeningCredentials(const EmulatorOptions& options) {
+  if (options.tls_cert.empty()) return grpc::InsecureServerCredentials();
+  constexpr ReadLimits kPemFile{size_t{1} << 20, false};
+  grpc::SslServerCredentialsOptions::PemKeyCertPair pair;
+  TRY_ASSIGN(pair.cert_chain, ReadWholeFile(options.tls_cert, kPemFile));
+  TRY_ASSIGN(pair.private_key, ReadWholeFile(options.tls_key, kPemFile));
+  grpc::SslServerCredentialsOptions ssl_options;
+  ssl_options.pem_key_cert_pairs.push_back(std::move(pair));
+  return grpc::SslServerCredentials(ssl_options);
+}
+
+}  // namespace
+
 Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOptions& options) {
+  TRY_ASSIGN(std::shared_ptr<grpc::ServerCredentials> credentials, ListeningCredentials(options));
   TRY_ASSIGN(ConfigStore store,
              options.data_dir.empty() ? ConfigStore::InMemory() : ConfigStore::Open(options.data_dir));
   // Applied documents are checked with the project's own validation.
@@ -33,7 +51,7 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
   // by the library itself; the limit is left as it is.
   grpc::ServerBuilder builder;
   std::string address = "127.0.0.1:" + std::to_string(options.port);
-  builder.AddListeningPort(address, grpc::InsecureServerCredentials(), &server->port_);
+  builder.AddListeningPort(address, credentials, &server->port_);
   builder.RegisterService(server->service_.get());
   if (options.gzip_answers) builder.SetDefaultCompressionAlgorithm(GRPC_COMPRESS_GZIP);
   server->server_ = builder.BuildAndStart();

@@ -1,16 +1,29 @@
 #include "client/details.h"
 
+#include "client/api_endpoint.h"
 #include "client/grpc_channel.h"
 #include "client/metadata_value.h"
 #include "client/payloom_client.h"
 #include "record/duration_text.h"
+#include "util/file_io.h"
 #include "util/quote.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
 
 constexpr const char* kProjectIDKey = "loom-project-id";
 constexpr const char* kAccessTokenKey = "loom-access-token";
+constexpr std::string_view kMetadataRule = "; only printable ASCII characters can be sent to the API";
+
+// The trusted certificates of `path` as gRPC takes them: the PEM text.
+Expected<std::string> ReadCAFile(const std::string& path) {
+  TRY_ASSIGN(std::string pem, ReadWholeFile(path, ReadLimits{kMaxCAFileBytes, true}));
+  if (pem.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    return Unexpected("CA file " + VisibleText(path) + " holds no PEM certificate");
+  }
+  return pem;
+}
 
 }  // namespace
 
@@ -21,22 +34,33 @@ CallContext Details::GetContext() const {
 }
 
 Expected<void> Details::Check() const {
-  constexpr std::string_view kRule = "; only printable ASCII characters can be sent to the API";
   if (std::optional<std::string> problem = MetadataValueProblem(ProjectID)) {
-    return Unexpected("project ID " + QuoteText(ProjectID) + " holds " + *problem + std::string(kRule));
+    return Unexpected("project ID " + QuoteText(ProjectID) + " holds " + *problem +
+                      std::string(kMetadataRule));
   }
   // The token is a secret: the message says where the fault is, not what it is.
   if (std::optional<std::string> problem = MetadataValueProblem(AccessToken)) {
-    return Unexpected("access token holds " + *problem + std::string(kRule));
+    return Unexpected("access token holds " + *problem + std::string(kMetadataRule));
   }
   return Ok();
 }
 
 Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
   TRY(Check());
-  std::shared_ptr<grpc::Channel> channel = OpenPlaintextChannel(APIHost);
-  if (channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
-  return std::make_unique<PayLoomClient>(std::move(channel));
+  TRY_ASSIGN(ApiEndpoint endpoint, ParseApiHost(APIHost, "API host"));
+  ApiChannel opened;
+  if (endpoint.tls) {
+    TlsPeer peer{endpoint.host, endpoint.port, "", ""};
+    if (!CAFile.empty()) {
+      TRY_ASSIGN(peer.trusted_pem, ReadCAFile(CAFile));
+      peer.trusted_name = "CA file " + VisibleText(CAFile);
+    }
+    TRY_ASSIGN(opened, OpenTlsChannel(peer));
+  } else {
+    opened.channel = OpenPlaintextChannel(endpoint.target);
+  }
+  if (opened.channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
+  return std::make_unique<PayLoomClient>(std::move(opened.channel), std::move(opened.tunnel));
 }
 
 Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, std::string_view source) {
@@ -51,18 +75,44 @@ Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, st
   return std::chrono::nanoseconds(nanoseconds);
 }
 
+Expected<std::string> ReadAccessTokenFile(const std::string& path) {
+  Expected<std::string> content = ReadWholeFile(path, ReadLimits{kMaxAccessTokenFileBytes, true});
+  if (!content) return Unexpected("access token file: " + content.error().message);
+  std::string token = std::move(*content);
+  if (token.ends_with("\r\n")) {
+    token.resize(token.size() - 2);
+  } else if (token.ends_with('\n')) {
+    token.pop_back();
+  }
+  // The file holds a secret: messages name the file and the fault, never the content.
+  const std::string file = "access token file " + VisibleText(path);
+  if (token.empty()) return Unexpected(file + " is empty");
+  if (std::optional<std::string> problem = MetadataValueProblem(token)) {
+    return Unexpected(file + " holds " + *problem + std::string(kMetadataRule));
+  }
+  return token;
+}
+
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
                              const DetailsFlags& flags) {
   Details details;
   details.AccessToken = settings_lookup("accessToken");
   details.ProjectID = settings_lookup("projectID");
   details.APIHost = settings_lookup("apiHost");
+  details.CAFile = settings_lookup("caFile");
+  std::string token_file = settings_lookup("accessTokenFile");
+  std::string api_host_source = "apiHost setting";
   std::string request_timeout = settings_lookup("requestTimeout");
   std::string request_timeout_source = "requestTimeout setting";
   if (details.APIHost.empty()) details.APIHost = BuiltInAPIHost();
-  if (!flags.AccessToken.empty()) details.AccessToken = flags.AccessToken;
   if (!flags.ProjectID.empty()) details.ProjectID = flags.ProjectID;
-  if (!flags.APIHost.empty()) details.APIHost = flags.APIHost;
+  if (!flags.APIHost.empty()) {
+    details.APIHost = flags.APIHost;
+    api_host_source = "--api-host";
+  }
+  if (!flags.CAFile.empty()) details.CAFile = flags.CAFile;
+  // The host is read here too, so that a bad one is refused before anything is done.
+  TRY(ParseApiHost(details.APIHost, api_host_source));
   // Only the value that wins is read: a flag makes a bad setting harmless.
   if (!flags.RequestTimeout.empty()) {
     request_timeout = flags.RequestTimeout;
@@ -70,6 +120,15 @@ Expected<Details> NewDetails(const std::function<std::string(const std::string&)
   }
   if (!request_timeout.empty()) {
     TRY_ASSIGN(details.RequestTimeout, ParseRequestTimeout(request_timeout, request_timeout_source));
+  }
+  // A token given directly wins over a file at the same level; a flag of
+  // either kind wins over the settings. Only the file that wins is read.
+  if (!flags.AccessToken.empty()) {
+    details.AccessToken = flags.AccessToken;
+  } else if (!flags.AccessTokenFile.empty()) {
+    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(flags.AccessTokenFile));
+  } else if (details.AccessToken.empty() && !token_file.empty()) {
+    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(token_file));
   }
   return details;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The API access details of one invocation: which project, with which token,
-// at which endpoint, and how long a call may wait for its answer. Global flags
-// win over the settings, which win over the built-in values.
+// at which endpoint (and with TLS, which certificates to trust), and how long
+// a call may wait for its answer. Global flags win over the settings, which
+// win over the built-in values.
 
 #include <chrono>
 #include <functional>
@@ -22,13 +23,25 @@ class PayLoomClient;
 /// must not wait for ever on a platform that takes calls and never answers.
 inline constexpr std::chrono::seconds kDefaultRequestTimeout{30};
 
-/// Project ID, access token, API host and request timeout of one invocation.
+/// The most an access token file may hold: a token is a line of text, so a
+/// larger file is a mistake, and it is not read into memory.
+inline constexpr size_t kMaxAccessTokenFileBytes = size_t{64} << 10;
+
+/// The most a CA file may hold; the system's whole bundle takes a few hundred KiB.
+inline constexpr size_t kMaxCAFileBytes = size_t{4} << 20;
+
+/// Project ID, access token, API host, request timeout and trusted CA
+/// certificates of one invocation.
 struct Details {
   std::string ProjectID;
   std::string AccessToken;
+  /// "HOST:PORT", "http://HOST:PORT" or "https://HOST:PORT" (ParseApiHost).
   std::string APIHost;
   /// How long each call may wait for its answer; zero waits without limit.
   std::chrono::nanoseconds RequestTimeout = kDefaultRequestTimeout;
+  /// A PEM file of the CA certificates that a TLS endpoint's certificate must
+  /// chain to; empty for the system's.
+  std::string CAFile{};
 
   /// Fails, naming the value and never showing the token, when the project ID
   /// or the access token holds a character that cannot be sent to the API.
@@ -36,23 +49,33 @@ struct Details {
   /// The context of a call: both credentials as metadata, also when empty,
   /// and RequestTimeout, counted from the start of each call.
   CallContext GetContext() const;
-  /// A service client bound to a new plaintext connection to APIHost, once
-  /// Check has passed.
+  /// A service client bound to a new connection to APIHost, with TLS for
+  /// https://, once Check has passed; fails before connecting on a host that
+  /// is not one, or a CA file that cannot be read or holds no certificate.
   Expected<std::unique_ptr<PayLoomClient>> Grpc() const;
 };
 
 /// The endpoint dialled when neither the settings nor a flag names one.
 std::string BuiltInAPIHost();
 
-/// The values of the global flags --project-id, --access-token, --api-host
-/// and --request-timeout, as given; empty when a flag is not (and when a
-/// brace list leaves it out).
+/// The values of the global flags --project-id, --access-token, --api-host,
+/// --request-timeout, --ca-file and --access-token-file, as given; empty when
+/// a flag is not (and when a brace list leaves it out).
 struct DetailsFlags {
   std::string ProjectID{};
   std::string AccessToken{};
   std::string APIHost{};
   std::string RequestTimeout{};
+  std::string CAFile{};
+  std::string AccessTokenFile{};
 };
+
+/// The access token held in the file at `path`: its content without one
+/// trailing line end ("\n" or "\r\n"). Fails, naming the file and never
+/// showing its content, when it cannot be read, is larger than
+/// kMaxAccessTokenFileBytes, is empty, or holds a character that cannot be
+/// sent to the API.
+Expected<std::string> ReadAccessTokenFile(const std::string& path);
 
 /// Reads a request timeout: a duration such as "30s", "1m30s" or "500ms", or
 /// "0" for no deadline. Fails on a malformed or negative value, naming it and
@@ -61,7 +84,10 @@ Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, st
 
 /// Builds the details from a settings lookup (key to value, "" when unset)
 /// and the global flags; a flag replaces a value only when it is not empty.
-/// Fails when the request timeout that wins is not one (ParseRequestTimeout).
+/// The token is the first given of --access-token, --access-token-file, the
+/// accessToken setting and the accessTokenFile setting; a file is read only
+/// when it wins (ReadAccessTokenFile). Fails when the API host that wins is
+/// not one (ParseApiHost), or the request timeout (ParseRequestTimeout).
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
                              const DetailsFlags& flags);
 

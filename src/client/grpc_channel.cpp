@@ -4,6 +4,7 @@
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
+#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 
@@ -26,6 +27,18 @@ constexpr int kKeepaliveTimeMs = 10000;
 // too_many_pings.
 constexpr int kKeepaliveTimeoutMs = 10000;
 
+// Starts the libraries and gives the arguments every channel is made with.
+grpc::ChannelArguments ChannelArguments() {
+  SilenceGrpcLogging();
+  // Online, the schema is there by name as a fully started program would have it.
+  RegisterApiSchema();
+  grpc::ChannelArguments arguments;
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
+  arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+  return arguments;
+}
+
 }  // namespace
 
 void SilenceGrpcLogging() {
@@ -39,14 +52,21 @@ void SilenceGrpcLogging() {
 }
 
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
-  SilenceGrpcLogging();
-  // Online, the schema is there by name as a fully started program would have it.
-  RegisterApiSchema();
-  grpc::ChannelArguments arguments;
-  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
-  arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
-  arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
-  return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), arguments);
+  return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), ChannelArguments());
+}
+
+Expected<ApiChannel> OpenTlsChannel(const TlsPeer& peer) {
+  grpc::ChannelArguments arguments = ChannelArguments();
+  Fd local;
+  TRY_ASSIGN(std::shared_ptr<TlsTunnel> tunnel, TlsTunnel::Open(peer, local));
+  // Requests name the host as the user gave it, not the socket pair.
+  const std::string authority = peer.host.find(':') != std::string::npos ? "[" + peer.host + "]:" + peer.port
+                                                                         : peer.host + ":" + peer.port;
+  arguments.SetString(GRPC_ARG_DEFAULT_AUTHORITY, authority);
+  // The library takes the socket over.
+  std::shared_ptr<grpc::Channel> channel =
+      grpc::CreateCustomInsecureChannelFromFd(authority, local.Release(), arguments);
+  return ApiChannel{std::move(channel), std::move(tunnel)};
 }
 
 }  // namespace loom

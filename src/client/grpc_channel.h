@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "client/tls_tunnel.h"
+#include "util/expected.h"
+
 namespace grpc {
 class Channel;
 }
@@ -19,6 +22,20 @@ namespace loom {
 /// Unavailable. Returns at once: the connection is made by the first call,
 /// and an unreachable host surfaces as that call's error.
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target);
+
+/// A channel and, when it speaks TLS, the tunnel it speaks through, which
+/// must stay open as long as the channel is used.
+struct ApiChannel {
+  std::shared_ptr<grpc::Channel> channel;
+  std::shared_ptr<TlsTunnel> tunnel;
+};
+
+/// Opens a channel to `peer` over TLS, as OpenPlaintextChannel does
+/// otherwise: the server's certificate must chain to one of
+/// `peer.trusted_pem` (when empty, the system's CA certificates) and name
+/// `peer.host`. The connection is made at once, in the background; a failed
+/// one surfaces as the first call's error. Fails when TLS cannot be set up.
+Expected<ApiChannel> OpenTlsChannel(const TlsPeer& peer);
 
 /// Stops the gRPC and protobuf libraries from writing their own log lines to
 /// standard error; standard error carries only loom's lines. Safe to call

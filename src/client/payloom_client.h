@@ -22,11 +22,16 @@ class Channel;
 
 namespace loom {
 
+class TlsTunnel;
+
 /// Calls the PayLoom service over one shared channel.
 class PayLoomClient {
  public:
-  /// Shares `channel`; the client does not close it.
-  explicit PayLoomClient(std::shared_ptr<grpc::Channel> channel);
+  /// Shares `channel`; the client does not close it. A channel that speaks
+  /// through a TLS tunnel comes with the tunnel, which the client keeps open
+  /// and asks why a call failed.
+  explicit PayLoomClient(std::shared_ptr<grpc::Channel> channel, std::shared_ptr<TlsTunnel> tunnel = nullptr);
+  ~PayLoomClient();
 
   using Empty = google::protobuf::Empty;
 
@@ -142,6 +147,8 @@ class PayLoomClient {
                                                                        const CallOptions& options = {}) const;
 
  private:
+  // Declared first, so that it closes after the channel.
+  std::shared_ptr<TlsTunnel> tunnel_;
   std::shared_ptr<grpc::Channel> channel_;
   std::unique_ptr<payloom::PayLoom::Stub> stub_;
 };

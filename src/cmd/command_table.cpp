@@ -609,6 +609,10 @@ Command BuildRoot(Invocation& invocation) {
           BoundFlag("api-host", 0, &global.ArgAPIHost, "API Host"),
           BoundFlag("request-timeout", 0, &global.ArgRequestTimeout,
                     "deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none (default 30s)"),
+          BoundFlag(
+              "ca-file", 0, &global.ArgCAFile,
+              "PEM file of the CA certificates to trust for an https:// API host (default: the system's)"),
+          BoundFlag("access-token-file", 0, &global.ArgAccessTokenFile, "file holding the Access Token"),
       }};
   root.subcommands = LoomCommands(invocation);
   root.subcommands.push_back(HelpCommand());

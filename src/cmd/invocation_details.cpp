@@ -4,9 +4,9 @@ namespace loom {
 
 Expected<Details> InvocationDetails(const RunContext& context) {
   const GlobalOptions& global = context.global;
-  return NewDetails(
-      [&context](const std::string& key) { return context.settings.Lookup(key); },
-      DetailsFlags{global.ArgProjectID, global.ArgAccessToken, global.ArgAPIHost, global.ArgRequestTimeout});
+  return NewDetails([&context](const std::string& key) { return context.settings.Lookup(key); },
+                    DetailsFlags{global.ArgProjectID, global.ArgAccessToken, global.ArgAPIHost,
+                                 global.ArgRequestTimeout, global.ArgCAFile, global.ArgAccessTokenFile});
 }
 
 ServiceConnector InvocationConnector(const RunContext& context, const ConfigServiceOpener& open_service) {

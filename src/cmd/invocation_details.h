@@ -12,7 +12,8 @@
 namespace loom {
 
 /// The details of this invocation, from its settings and global flags; fails
-/// on a request timeout that is not one.
+/// on an API host or a request timeout that is not one, and on an access
+/// token file that cannot be read or used.
 Expected<Details> InvocationDetails(const RunContext& context);
 
 /// Opens the service through `open_service` with this invocation's details

@@ -13,11 +13,13 @@ namespace loom {
 
 /// The flags every command accepts.
 struct GlobalOptions {
-  std::string cfgFile{};            ///< --config-file
-  std::string ArgProjectID{};       ///< --project-id
-  std::string ArgAccessToken{};     ///< --access-token
-  std::string ArgAPIHost{};         ///< --api-host
-  std::string ArgRequestTimeout{};  ///< --request-timeout
+  std::string cfgFile{};             ///< --config-file
+  std::string ArgProjectID{};        ///< --project-id
+  std::string ArgAccessToken{};      ///< --access-token
+  std::string ArgAPIHost{};          ///< --api-host
+  std::string ArgRequestTimeout{};   ///< --request-timeout
+  std::string ArgCAFile{};           ///< --ca-file
+  std::string ArgAccessTokenFile{};  ///< --access-token-file
 };
 
 /// What every command's run gets beside its own options.

@@ -45,7 +45,8 @@ constexpr const char* kKinds =
 
 TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
   const std::string validate_flags =
-      "--access-token --api-host --config-file --dir --fail-invalid --file --help --jobs --output "
+      "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
+      "--help --jobs --output "
       "--project-id "
       "--recursive --request-timeout --version -R -d "
       "-f -h "
@@ -55,20 +56,23 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom v", "validate verify version "},
       {"loom di", "diff disable "},
       {"loom diff -",
-       "--access-token --api-host --config-file --dir --file --help --jobs --project-id --recursive "
+       "--access-token --access-token-file --api-host --ca-file --config-file --dir --file --help --jobs "
+       "--project-id --recursive "
        "--request-timeout -R -d -f -h "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
        "apply backup clean completion delete diff disable enable generate get health help list match "
        "self-update validate verify version "},
       {"loom validate --",
-       "--access-token --api-host --config-file --dir --fail-invalid --file --help --jobs --output "
+       "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
+       "--help --jobs --output "
        "--project-id "
        "--recursive --request-timeout --version "},
       {"loom validate -", validate_flags},
       {"loom -R validate a.json -", validate_flags},
       {"loom version -",
-       "--access-token --api-host --config-file --help --project-id --request-timeout --show-commit "
+       "--access-token --access-token-file --api-host --ca-file --config-file --help --project-id "
+       "--request-timeout --show-commit "
        "--show-date "
        "-c -d -h "},
       {"loom --api-host li li", "list "},

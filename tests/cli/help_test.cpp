@@ -13,11 +13,14 @@ namespace {
 
 constexpr const char* kGlobalFlags =
     "Global Flags:\n"
-    "      --access-token string      Access Token\n"
-    "      --api-host string          API Host\n"
-    "      --config-file string       configuration file (default is $HOME/.loom.yaml)\n"
-    "      --project-id string        project ID\n"
-    "      --request-timeout string   deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none "
+    "      --access-token string        Access Token\n"
+    "      --access-token-file string   file holding the Access Token\n"
+    "      --api-host string            API Host\n"
+    "      --ca-file string             PEM file of the CA certificates to trust for an https:// API host "
+    "(default: the system's)\n"
+    "      --config-file string         configuration file (default is $HOME/.loom.yaml)\n"
+    "      --project-id string          project ID\n"
+    "      --request-timeout string     deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none "
     "(default 30s)\n";
 
 TEST(Help, CommandHelpShowsLongTextUsageAlignedFlagsAndGlobals) {
@@ -94,13 +97,16 @@ TEST(Help, RootHelpListsEveryCommandAlphabetically) {
             "  version     Display the current version of this tool\n"
             "\n"
             "Flags:\n"
-            "      --access-token string      Access Token\n"
-            "      --api-host string          API Host\n"
-            "      --config-file string       configuration file (default is $HOME/.loom.yaml)\n"
-            "  -h, --help                     help for loom\n"
-            "      --project-id string        project ID\n"
-            "      --request-timeout string   deadline of each API call, such as 30s, 1m30s or 500ms; 0 for "
-            "none (default 30s)\n"
+            "      --access-token string        Access Token\n"
+            "      --access-token-file string   file holding the Access Token\n"
+            "      --api-host string            API Host\n"
+            "      --ca-file string             PEM file of the CA certificates to trust for an https:// API "
+            "host (default: the system's)\n"
+            "      --config-file string         configuration file (default is $HOME/.loom.yaml)\n"
+            "  -h, --help                       help for loom\n"
+            "      --project-id string          project ID\n"
+            "      --request-timeout string     deadline of each API call, such as 30s, 1m30s or 500ms; 0 "
+            "for none (default 30s)\n"
             "\n"
             "Use \"loom [command] --help\" for more information about a command.\n");
 }

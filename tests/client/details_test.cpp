@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/payloom_client.h"
+#include "support/temp_dir.h"
 
 namespace loom {
 namespace {
@@ -158,6 +159,148 @@ TEST(Details, CredentialsThatCannotBeSentAreRefusedBeforeConnecting) {
   }
   EXPECT_TRUE((Details{"", "", "127.0.0.1:1"}.Check()));
   EXPECT_TRUE((Details{"proj 1", "tok~!", "127.0.0.1:1"}.Check()));
+}
+
+TEST(Details, ApiHostThatWinsIsReadBeforeAnyConnection) {
+  const std::string form = ": expected HOST:PORT, http://HOST:PORT or https://HOST:PORT";
+  Expected<Details> bad_flag = TryFromSettings({}, {.APIHost = "ftp://h:21"});
+  ASSERT_FALSE(bad_flag);
+  EXPECT_EQ(bad_flag.error().message,
+            "invalid --api-host \"ftp://h:21\": the scheme must be http:// or https://");
+  Expected<Details> bad_setting = TryFromSettings({{"apiHost", "h"}}, {});
+  ASSERT_FALSE(bad_setting);
+  EXPECT_EQ(bad_setting.error().message, "invalid apiHost setting \"h\"" + form);
+  // The flag's scheme decides, whatever the settings file's host says.
+  Details flag_wins = FromSettings({{"apiHost", "h"}}, {.APIHost = "https://h:443"});
+  EXPECT_EQ(flag_wins.APIHost, "https://h:443");
+  Details from_settings = FromSettings({{"apiHost", "https://h:443"}, {"caFile", "ca.pem"}}, {});
+  EXPECT_EQ(from_settings.APIHost, "https://h:443");
+  EXPECT_EQ(from_settings.CAFile, "ca.pem");
+  EXPECT_EQ(FromSettings({{"caFile", "settings.pem"}}, {.CAFile = "flag.pem"}).CAFile, "flag.pem");
+}
+
+TEST(Details, CAFileIsReadForTlsAlone) {
+  test::TempDir dir;
+  const std::string missing = (dir.path() / "missing.pem").string();
+  const std::string no_pem = dir.Write("no.pem", "not a certificate\n").string();
+  const struct {
+    std::string host;
+    std::string ca_file;
+    std::string error;  // empty when a client is made
+  } cases[] = {
+      {"https://127.0.0.1:1", missing, "open " + missing + ": no such file or directory"},
+      {"https://127.0.0.1:1", no_pem, "CA file " + no_pem + " holds no PEM certificate"},
+      {"https://127.0.0.1:1", dir.path().string(), "read " + dir.path().string() + ": is a directory"},
+      {"https://127.0.0.1:1", "/dev/zero", "read /dev/zero: not a regular file"},
+      {"https://127.0.0.1:1", "", ""},
+      {"http://127.0.0.1:1", missing, ""},
+      {"127.0.0.1:1", missing, ""},
+  };
+  for (const auto& c : cases) {
+    Details details{"proj", "tok", c.host};
+    details.CAFile = c.ca_file;
+    auto client = details.Grpc();
+    if (c.error.empty()) {
+      EXPECT_TRUE(client) << c.host << " " << c.ca_file << ": " << client.error().message;
+    } else {
+      ASSERT_FALSE(client) << c.error;
+      EXPECT_EQ(client.error().message, c.error);
+    }
+  }
+}
+
+// A recognisable token, to see that no message ever shows a token file's content.
+constexpr const char* kMarker = "MARKER-7f3a";
+
+TEST(Details, AccessTokenFileLosesOneLineEnd) {
+  test::TempDir dir;
+  const struct {
+    std::string content;
+    std::string token;
+  } cases[] = {
+      {"MARKER-7f3a", "MARKER-7f3a"},
+      {"MARKER-7f3a\n", "MARKER-7f3a"},
+      {"MARKER-7f3a\r\n", "MARKER-7f3a"},
+      {"MARKER 7f3a~\n", "MARKER 7f3a~"},
+      {std::string(64 << 10, 'a'), std::string(64 << 10, 'a')},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir.Write("token", c.content).string();
+    Expected<std::string> token = ReadAccessTokenFile(path);
+    ASSERT_TRUE(token) << token.error().message;
+    EXPECT_EQ(*token, c.token);
+  }
+}
+
+TEST(Details, AccessTokenFileThatCannotBeUsedIsNamedNotShown) {
+  test::TempDir dir;
+  const std::string rule = "; only printable ASCII characters can be sent to the API";
+  const std::string file = dir.path().string() + "/token";
+  const std::string missing = dir.path().string() + "/missing";
+  const struct {
+    std::string content;  // written to `file` before reading it
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {"MARKER-7f3a\n\n", file, "access token file " + file + " holds a line feed at position 12" + rule},
+      {"MARKER-7f3a\r", file, "access token file " + file + " holds a carriage return at position 12" + rule},
+      {"\nMARKER-7f3a", file, "access token file " + file + " holds a line feed at position 1" + rule},
+      {"MARKER-7f3a\xC3\xA9", file,
+       "access token file " + file + " holds a non-ASCII byte 0xc3 at position 12" + rule},
+      {"", file, "access token file " + file + " is empty"},
+      {"\n", file, "access token file " + file + " is empty"},
+      {std::string(64 << 10, 'M') + "\n", file,
+       "access token file: read " + file + ": file exceeds the limit of 64 KiB"},
+      {"MARKER-7f3a", missing, "access token file: open " + missing + ": no such file or directory"},
+      {"MARKER-7f3a", dir.path().string(),
+       "access token file: read " + dir.path().string() + ": is a directory"},
+      {"MARKER-7f3a", "/dev/zero", "access token file: read /dev/zero: not a regular file"},
+  };
+  for (const auto& c : cases) {
+    dir.Write("token", c.content);
+    Expected<std::string> token = ReadAccessTokenFile(c.path);
+    ASSERT_FALSE(token) << c.error;
+    EXPECT_EQ(token.error().message, c.error);
+    EXPECT_EQ(token.error().message.find(kMarker), std::string::npos);
+  }
+}
+
+TEST(Details, TokenGivenDirectlyWinsOverATokenFileAtTheSameLevel) {
+  test::TempDir dir;
+  const std::string flag_file = dir.Write("flag-token", "from-flag-file\n").string();
+  const std::string settings_file = dir.Write("settings-token", "from-settings-file\n").string();
+  // A file that would fail if it were read: only the file that wins is.
+  const std::string missing = (dir.path() / "missing").string();
+  const struct {
+    const char* name;
+    Settings settings;
+    DetailsFlags flags;
+    std::string token;
+  } cases[] = {
+      {"token flag over token file flag", {}, {.AccessToken = "flag", .AccessTokenFile = missing}, "flag"},
+      {"token file flag over token setting",
+       {{"accessToken", "setting"}, {"accessTokenFile", missing}},
+       {.AccessTokenFile = flag_file},
+       "from-flag-file"},
+      {"token setting over token file setting",
+       {{"accessToken", "setting"}, {"accessTokenFile", missing}},
+       {},
+       "setting"},
+      {"token file setting alone", {{"accessTokenFile", settings_file}}, {}, "from-settings-file"},
+      {"token flag over token file setting", {{"accessTokenFile", missing}}, {.AccessToken = "flag"}, "flag"},
+      {"empty token setting leaves the file",
+       {{"accessToken", ""}, {"accessTokenFile", settings_file}},
+       {},
+       "from-settings-file"},
+  };
+  for (const auto& c : cases) {
+    Expected<Details> details = TryFromSettings(c.settings, c.flags);
+    ASSERT_TRUE(details) << c.name << ": " << details.error().message;
+    EXPECT_EQ(details->AccessToken, c.token) << c.name;
+  }
+  Expected<Details> refused = TryFromSettings({{"accessTokenFile", missing}}, {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "access token file: open " + missing + ": no such file or directory");
 }
 
 }  // namespace

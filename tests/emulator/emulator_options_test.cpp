@@ -38,6 +38,17 @@ TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
   EXPECT_FALSE(plain->stall_after);
 }
 
+TEST(EmulatorOptions, ReadsTheTlsFilesTogether) {
+  auto options =
+      ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--tls-cert", "s.pem", "--tls-key=s.key"});
+  ASSERT_TRUE(options) << options.error().message;
+  EXPECT_EQ(options->tls_cert, "s.pem");
+  EXPECT_EQ(options->tls_key, "s.key");
+  auto plain = ParseEmulatorOptions({"--project-id=p", "--access-token=t"});
+  EXPECT_EQ(plain->tls_cert, "");
+  EXPECT_EQ(plain->tls_key, "");
+}
+
 TEST(EmulatorOptions, RefusesBadCommandLines) {
   struct Case {
     std::vector<std::string> args;
@@ -52,6 +63,10 @@ TEST(EmulatorOptions, RefusesBadCommandLines) {
        "unknown status code Broken for --fail-with"},
       {{"--project-id", "p", "--access-token", "t", "--verbose"}, "unknown flag --verbose"},
       {{"--project-id", "p", "--access-token"}, "flag needs a value: --access-token"},
+      {{"--project-id", "p", "--access-token", "t", "--tls-cert", "s.pem"},
+       "--tls-cert and --tls-key go together"},
+      {{"--project-id", "p", "--access-token", "t", "--tls-key", "s.key"},
+       "--tls-cert and --tls-key go together"},
   };
   for (const Case& c : cases) {
     auto options = ParseEmulatorOptions(c.args);

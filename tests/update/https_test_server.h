@@ -1,7 +1,7 @@
 #pragma once
 
 // A small HTTPS server on 127.0.0.1 for the update tests, with a throwaway CA
-// and server certificate made by the openssl command.
+// and server certificate (support/test_certificates.h).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,68 +27,9 @@
 
 #include "support/loopback_listener.h"
 #include "support/process.h"
+#include "support/test_certificates.h"
 
 namespace loom::test {
-
-/// Files of a throwaway certificate authority and of a server certificate it signed.
-struct TestCertificates {
-  std::filesystem::path ca;           ///< the CA certificate, to trust
-  std::filesystem::path server_cert;  ///< certificate for 127.0.0.1 and localhost
-  std::filesystem::path server_key;   ///< its private key
-  std::filesystem::path stranger_ca;  ///< a CA that signed nothing the server shows
-};
-
-inline std::string FindOpenssl() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::filesystem::path candidate = std::filesystem::path(dir) / "openssl";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  throw std::runtime_error("the openssl command is not installed");
-}
-
-inline void RunOpenssl(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  std::vector<std::string> argv = {FindOpenssl()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ProcessOptions options;
-  options.cwd = dir.string();
-  ProcessResult result = RunProcess(argv, options);
-  if (result.status != 0) throw std::runtime_error("openssl " + args.front() + " failed: " + result.err);
-}
-
-/// Creates the certificates in `dir`.
-inline TestCertificates MakeTestCertificates(const std::filesystem::path& dir) {
-  const std::vector<std::string> ec_key = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                           "-nodes"};
-  auto make_ca = [&](const std::string& name) {
-    std::vector<std::string> args = {"req", "-x509"};
-    args.insert(args.end(), ec_key.begin(), ec_key.end());
-    args.insert(args.end(), {"-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
-                             "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                             "keyUsage=critical,keyCertSign,cRLSign"});
-    RunOpenssl(args, dir);
-  };
-  make_ca("test-ca");
-  make_ca("stranger-ca");
-
-  std::vector<std::string> request = {"req"};
-  request.insert(request.end(), ec_key.begin(), ec_key.end());
-  request.insert(request.end(), {"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
-  RunOpenssl(request, dir);
-  {
-    std::ofstream ext(dir / "server.ext");
-    ext << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-           "basicConstraints=CA:FALSE\n"
-           "keyUsage=critical,digitalSignature\n"
-           "extendedKeyUsage=serverAuth\n";
-  }
-  RunOpenssl({"x509", "-req", "-in", "server.csr", "-CA", "test-ca.pem", "-CAkey", "test-ca.key",
-              "-set_serial", "2", "-days", "2", "-extfile", "server.ext", "-out", "server.pem"},
-             dir);
-  return {dir / "test-ca.pem", dir / "server.pem", dir / "server.key", dir / "stranger-ca.pem"};
-}
 
 /// Serves fixed replies over HTTPS, one connection at a time, until destroyed.
 /// Paths without a reply are answered with 404.
