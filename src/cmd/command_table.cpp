@@ -97,6 +97,17 @@ ValueCompletion StoredKinds() {
   });
 }
 
+// --prune and its scope and limit, which apply and diff declare alike.
+std::vector<Flag> PruneFlags(bool& prune, std::vector<std::string>& kinds, int& limit, const char* help) {
+  return {BoundFlag("prune", 0, &prune, help),
+          Completing(BoundFlag("prune-kind", 0, &kinds,
+                               "with --prune: prune this kind only, instead of the kinds of the documents "
+                               "(repeatable)"),
+                     StoredKinds()),
+          BoundFlag("prune-limit", 0, IntTarget{&limit, 0, kMaxPruneLimit},
+                    "with --prune: refuse to prune more configurations than this")};
+}
+
 ValueCompletion ReportFormats() {
   return Words(std::vector<std::string>(std::begin(kReportFormatNames), std::end(kReportFormatNames)));
 }
@@ -125,6 +136,10 @@ std::vector<Flag> Joined(std::vector<Flag> first, std::initializer_list<Flag> re
   first.insert(first.end(), rest.begin(), rest.end());
   return first;
 }
+std::vector<Flag> Joined(std::vector<Flag> first, const std::vector<Flag>& rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
 
 constexpr const char* kCleanLong =
     "Removes unknown fields, adds in required ones as per the version specified.\n"
@@ -148,13 +163,16 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "apply -f <file>",
        .short_text = "Apply a configuration file",
        .long_text = "Apply a file or directory of configuration files to your project.",
-       .flags =
+       .flags = Joined(
            Joined(SelectionFlags(invocation.apply.selection),
                   {BoundFlag("dry-run", 0, &invocation.apply.dryRun,
                              "validate, then report what would be created, updated or left unchanged, "
                              "applying nothing"),
                    JobsFlag(invocation.apply.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
+           PruneFlags(invocation.apply.prune, invocation.apply.pruneKinds, invocation.apply.pruneLimit,
+                      "once every document is applied, delete the stored configurations of their kinds "
+                      "that no document names")),
        .manual =
            [=] {
              return ManualSections{
@@ -248,10 +266,13 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "diff -f <file>",
        .short_text = "Show how configuration files differ from the project",
        .long_text = kDiffLong,
-       .flags =
+       .flags = Joined(
            Joined(SelectionFlags(invocation.diff.selection),
                   {JobsFlag(invocation.diff.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
+           PruneFlags(invocation.diff.prune, invocation.diff.pruneKinds, invocation.diff.pruneLimit,
+                      "also show the stored configurations of the documents' kinds that no document "
+                      "names, as apply --prune would delete them")),
        .manual =
            [=] {
              return ManualSections{
