@@ -101,11 +101,11 @@ ValueCompletion StoredKinds() {
 std::vector<Flag> PruneFlags(bool& prune, std::vector<std::string>& kinds, int& limit, const char* help) {
   return {BoundFlag("prune", 0, &prune, help),
           Completing(BoundFlag("prune-kind", 0, &kinds,
-                               "with --prune: prune this kind only, instead of the kinds of the documents "
-                               "(repeatable)"),
+                               "with --prune: a kind to prune instead of the documents' kinds (repeatable)"),
                      StoredKinds()),
           BoundFlag("prune-limit", 0, IntTarget{&limit, 0, kMaxPruneLimit},
-                    "with --prune: refuse to prune more configurations than this")};
+                    "with --prune: refuse, before anything is applied, to delete more configurations "
+                    "than this")};
 }
 
 ValueCompletion ReportFormats() {
@@ -171,23 +171,30 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                    JobsFlag(invocation.apply.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
            PruneFlags(invocation.apply.prune, invocation.apply.pruneKinds, invocation.apply.pruneLimit,
-                      "once every document is applied, delete the stored configurations of their kinds "
-                      "that no document names")),
+                      "once every document is applied, delete the stored configurations of the documents' "
+                      "kinds that no document names")),
        .manual =
            [=] {
              return ManualSections{
                  .exit_statuses =
-                     SuccessOrError("every document was valid and was applied in turn (with "
-                                    "--dry-run: compared, applying nothing)",
+                     SuccessOrError("every document was valid and was applied in turn, then with "
+                                    "--prune every configuration of the prune set deleted (with "
+                                    "--dry-run: compared, applying and deleting nothing)",
                                     "a document is invalid (then nothing is sent), a file cannot be "
-                                    "read, or a call to the platform "
-                                    "failed (the documents sent before it stay applied)"),
+                                    "read, the prune set is larger than --prune-limit (then nothing is "
+                                    "sent), or a call to the platform failed (the documents sent and "
+                                    "configurations deleted before it stay so)"),
                  .environment = OnlineEnvironment(),
                  .files = {SettingsFileEntry()},
                  .examples = {{"loom apply -d configs -R",
                                "validate every .json file below configs/, then apply them"},
                               {"loom apply --dry-run -f a.json,b.json",
                                "report what applying would create, update or leave unchanged"},
+                              {"loom apply --prune -d configs -R",
+                               "apply the folder, then delete the stored configurations of its documents' "
+                               "kinds that no document names"},
+                              {"loom apply --prune --prune-kind Connector --dry-run -d configs",
+                               "report which stored connectors the folder does not name, deleting nothing"},
                               {"git show main:a.json | loom apply -f -",
                                "apply the document read from standard input"}}};
            },
@@ -272,22 +279,26 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                             "number of files read and validated at once (default: the number of cores)")}),
            PruneFlags(invocation.diff.prune, invocation.diff.pruneKinds, invocation.diff.pruneLimit,
                       "also show the stored configurations of the documents' kinds that no document "
-                      "names, as apply --prune would delete them")),
+                      "names, which apply --prune would delete")),
        .manual =
            [=] {
              return ManualSections{
                  .exit_statuses = {Status("0", "every document means what the project stores"),
-                                   Status("1", "a document differs from what is stored, or is not stored"),
+                                   Status("1",
+                                          "a document differs from what is stored, or is not stored; with "
+                                          "--prune, also when a stored configuration would be deleted"),
                                    Status("255",
                                           "a document is invalid, a file cannot be read, or a call failed")},
                  .environment = WithNoColor(OnlineEnvironment()),
                  .files = {SettingsFileEntry()},
-                 .examples = {{"loom diff -d configs > changes.diff",
-                               "save how the documents would change the project"},
-                              {"loom diff -f a.json > /dev/null; echo $?",
-                               "print 0 when applying a.json would change nothing, 1 when it would"},
-                              {"git show main:a.json | loom diff -f -",
-                               "compare a document read from standard input"}}};
+                 .examples = {
+                     {"loom diff -d configs > changes.diff",
+                      "save how the documents would change the project"},
+                     {"loom diff -f a.json > /dev/null; echo $?",
+                      "print 0 when applying a.json would change nothing, 1 when it would"},
+                     {"git show main:a.json | loom diff -f -", "compare a document read from standard input"},
+                     {"loom diff --prune -d configs -R",
+                      "also show what apply --prune would delete from the project"}}};
            },
        .run = [&](CommandRun& run) { return RunDiff(run, context, invocation.diff); }},
       {.name = "disable",

@@ -55,8 +55,9 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom v", "validate verify version "},
       {"loom di", "diff disable "},
       {"loom diff -",
-       "--access-token --api-host --config-file --dir --file --help --jobs --project-id --recursive "
-       "--request-timeout -R -d -f -h "},
+       "--access-token --api-host --config-file --dir --file --help --jobs --project-id --prune --prune-kind "
+       "--prune-limit --recursive --request-timeout -R -d -f -h "},
+      {"loom apply --pr", "--project-id --prune --prune-kind --prune-limit "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
        "apply backup clean completion delete diff disable enable generate get health help list match "
@@ -126,6 +127,10 @@ TEST_F(ShellCompletionTest, EveryShellOffersTheDeclaredValues) {
       {"loom match ch_1 Con", "Connector ConnectorPool ", "Connector ConnectorPool ",
        "Connector ConnectorPool "},
       {"loom list Connector ", "", "", ""},
+      // --prune-kind offers the kinds the kind argument of list offers.
+      {"loom apply --prune --prune-kind ", kinds, kinds, kinds},
+      {"loom diff --prune-kind Sch", kSchedulers, kSchedulers, kSchedulers},
+      {"loom diff --prune --prune-limit ", "", "", ""},
       {"loom get Connector ", "", "", ""},
       {"loom verify --api-host h Connector x", "", "", ""},
       {"loom completion ", "bash fish powershell zsh ", "bash fish powershell zsh ",
