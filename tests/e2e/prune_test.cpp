@@ -3,6 +3,7 @@
 // removed from it.
 #include <filesystem>
 
+#include "json/base64.h"
 #include "online_fixture.h"
 #include "support/status_marks.h"
 
@@ -272,6 +273,30 @@ TEST_F(PruneTest, StoredNamesAreSpelledOut) {
   EXPECT_EQ(run.err, "Validating:\n" + kOk + alpha + "\nApplying configs:\n" + kApplied + alpha + "\n" +
                          kDeleted + shown + "\n");
   EXPECT_EQ(run.status, 0);
+}
+
+// A pruned connector's credentials show as a stored side's do in any diff:
+// each secure field masked, the others as stored.
+TEST_F(PruneTest, APrunedConnectorShowsNoSecret) {
+  const std::string secret = "LEAK-pruned-private-3e8a";
+  const std::string payload =
+      Base64Encode(R"({"publicKey":")" + secret + R"(-public","privateKey":")" + secret +
+                   R"(","merchantID":"m-1","currency":"EUR","environment":"sandbox"})");
+  StartEmulator({Stored("Connector", "cards",
+                        R"({"kind":"Connector","metadata":{"name":"cards"},"specVersion":"v1",)"
+                        R"("spec":{"library":"braintree","configuration":")" +
+                            payload + R"("}})")});
+  const std::string alpha = Write("alpha.json", Policy("alpha"));
+  ProcessResult diff = Loom({"diff", "--prune", "--prune-kind", "Connector", "-f", alpha});
+  EXPECT_EQ(diff.status, 1);
+  EXPECT_NE(diff.out.find("\n--- Connector/cards\n+++ Connector/cards (pruned)\n"), std::string::npos)
+      << diff.out;
+  EXPECT_NE(diff.out.find("\n-    \"configuration\": {\n-      \"publicKey\": \"(secret)\",\n"
+                          "-      \"privateKey\": \"(secret)\",\n-      \"merchantID\": \"m-1\",\n"),
+            std::string::npos)
+      << diff.out;
+  EXPECT_EQ(diff.out.find(secret), std::string::npos);
+  EXPECT_EQ(diff.err.find(secret), std::string::npos);
 }
 
 }  // namespace
