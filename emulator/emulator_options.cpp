@@ -38,6 +38,7 @@ std::string EmulatorUsage() {
          "  --access-token TOKEN      access token every call must carry\n"
          "  --data-dir DIR            keep configurations in DIR across restarts\n"
          "  --refuse-apply-after N    refuse every apply after the first N\n"
+         "  --refuse-delete-after N   refuse every delete after the first N\n"
          "  --fail-with CODE          fail calls with this status code (name or number)\n"
          "  --fail-after N            with --fail-with: serve the first N calls normally\n"
          "  --ping-reply TEXT         answer every ping with TEXT instead of its own value\n"
@@ -74,10 +75,11 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
       continue;
     }
     static const std::map<std::string, int> kValueFlags = {
-        {"--port", 0},        {"--project-id", 1},         {"--access-token", 2},
-        {"--data-dir", 3},    {"--refuse-apply-after", 4}, {"--fail-with", 5},
-        {"--fail-after", 6},  {"--ping-reply", 7},         {"--verify-failure-type", 8},
-        {"--stall-after", 9}, {"--tls-cert", 10},          {"--tls-key", 11}};
+        {"--port", 0},        {"--project-id", 1},          {"--access-token", 2},
+        {"--data-dir", 3},    {"--refuse-apply-after", 4},  {"--fail-with", 5},
+        {"--fail-after", 6},  {"--ping-reply", 7},          {"--verify-failure-type", 8},
+        {"--stall-after", 9}, {"--tls-cert", 10},           {"--tls-key", 11},
+        {"--refuse-delete-after", 12}};
     auto known = kValueFlags.find(flag);
     if (known == kValueFlags.end()) return Unexpected("unknown flag " + flag);
     if (!value) {
@@ -129,6 +131,10 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
       case 11:
         options.tls_key = *value;
         break;
+      case 12: {
+        TRY_ASSIGN(options.refuse_delete_after, ParseCount(flag, *value, 1 << 30));
+        break;
+      }
     }
   }
   if (options.help) return options;

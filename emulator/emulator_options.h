@@ -19,6 +19,8 @@ struct EmulatorOptions {
   std::string data_dir;
   /// Apply calls after the first N answer success false.
   std::optional<int> refuse_apply_after;
+  /// Delete calls after the first N answer success false.
+  std::optional<int> refuse_delete_after;
   /// Calls after the first `fail_after` fail with this status code.
   std::optional<int> fail_with;
   int fail_after = 0;

@@ -41,6 +41,7 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
   server->service_ =
       std::make_unique<EmulatorService>(options.project_id, options.access_token, std::move(store),
                                         ServiceScript{.refuse_apply_after = options.refuse_apply_after,
+                                                      .refuse_delete_after = options.refuse_delete_after,
                                                       .fail_with = options.fail_with,
                                                       .fail_after = options.fail_after,
                                                       .ping_reply = options.ping_reply,

@@ -191,6 +191,13 @@ grpc::Status EmulatorService::ConfigurationDelete(grpc::ServerContext* context,
   if (Stalled(*context)) return Abandoned();
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  ++deletes_;
+  if (script_.refuse_delete_after && deletes_ > *script_.refuse_delete_after) {
+    response->set_success(false);
+    response->set_message("delete refused: this emulator deletes only " +
+                          std::to_string(*script_.refuse_delete_after) + " configurations");
+    return grpc::Status::OK;
+  }
   Expected<bool> removed = store_.Remove(request->kind(), request->id());
   if (!removed) return StoreFailure(removed.error());
   response->set_success(*removed);

@@ -20,6 +20,8 @@ namespace loom::emulator {
 struct ServiceScript {
   /// Apply calls after the first N answer success false.
   std::optional<int> refuse_apply_after;
+  /// Delete calls after the first N answer success false.
+  std::optional<int> refuse_delete_after;
   /// Calls after the first `fail_after` fail with this status code.
   std::optional<int> fail_with;
   int fail_after = 0;
@@ -74,6 +76,7 @@ class EmulatorService final : public payloom::PayLoom::Service {
   ConfigStore store_;
   int calls_ = 0;
   int applies_ = 0;
+  int deletes_ = 0;
   int verifications_ = 0;
   std::atomic<int> received_ = 0;
 };

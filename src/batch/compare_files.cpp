@@ -5,6 +5,7 @@
 #include "client/stored_configuration.h"
 #include "configuration/object/config_info.h"
 #include "report/status_lines.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -13,15 +14,24 @@ Error CompareError(const std::string& path, const std::string& reason, int code 
   return BatchFileError("compare", path, reason, code);
 }
 
+// The error of a stored configuration of the prune set, named "KIND/ID".
+Error CompareConfigError(const std::string& item, const std::string& reason, int code = -1) {
+  return Error("failed to compare config: " + VisibleText(item) + " error: " + VisibleText(reason), code);
+}
+
 }  // namespace
 
 Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::string>& paths,
                                      const ValidatedFiles& validated, const ServiceConnector& connect,
-                                     const ComparedFile& on_compared) {
+                                     const ComparedFile& on_compared, const PruneRequest& prune,
+                                     const PrunedItem& on_pruned) {
   std::ostream& out = run.Out();
   out << status::kComparing;
   run.Flush();
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, connect());
+  // Taken before any document, as apply takes it, so that a set too large
+  // is refused here as it is there.
+  TRY_ASSIGN(std::vector<ConfigurationKey> pruned, PlanPrune(*service, validated, prune));
   bool differs = false;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
@@ -49,6 +59,20 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     }
     differs = differs || comparison->Differs();
     TRY(on_compared(path, item, *comparison));
+  }
+
+  for (const ConfigurationKey& key : pruned) {
+    const std::string item = ItemName(key);
+    out << status::Line(status::kWouldDelete, item);
+    differs = true;
+    if (!on_pruned) continue;
+    run.Flush();
+    Expected<std::optional<std::string>> stored = FindStoredConfiguration(*service, key.kind, key.id);
+    if (!stored) return Unexpected(CompareConfigError(item, stored.error().message, stored.error().code));
+    if (!*stored) continue;
+    Expected<StoredComparison> comparison = CompareRemoved(**stored);
+    if (!comparison) return Unexpected(CompareConfigError(item, comparison.error().message));
+    TRY(on_pruned(key, *comparison));
   }
   return differs;
 }

@@ -173,7 +173,10 @@ class VerdictPrinter {
         all_valid_ = false;
         [[fallthrough]];
       case FileOutcome::kValid:
-        if (validated_ != nullptr) Keep(entry.path, std::move(verdict.bytes));
+        if (validated_ != nullptr) {
+          Keep(entry.path, std::move(verdict.bytes));
+          validated_->names.push_back({entry.kind.value_or(""), entry.name.value_or("")});
+        }
         break;
     }
     return true;

@@ -2,6 +2,7 @@
 
 // The validation pass shared by `validate` and the first phase of `apply` and `diff`.
 
+#include <compare>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -15,6 +16,15 @@
 
 namespace loom {
 
+/// A configuration as the platform keys it: its kind and ID, which is a
+/// document's name.
+struct ConfigurationKey {
+  std::string kind;
+  std::string id;
+
+  auto operator<=>(const ConfigurationKey&) const = default;
+};
+
 /// What the validation pass learnt of the files, for a pass that sends them afterwards.
 struct ValidatedFiles {
   /// The paths of project documents.
@@ -27,6 +37,9 @@ struct ValidatedFiles {
   std::vector<std::string> checks;
   /// Whether each entry of `checks` is a digest rather than a copy.
   std::vector<bool> digested;
+  /// The kind and name of each document validated, project documents left
+  /// out, in order: the configurations the selection names.
+  std::vector<ConfigurationKey> names;
   /// The bytes of all the copies in `checks`.
   size_t copied_bytes = 0;
   /// The most bytes kept as copies, so that memory stays bounded however many files there are.

@@ -2,12 +2,14 @@
 #include <vector>
 
 #include "batch/compare_files.h"
+#include "batch/prune_set.h"
 #include "batch/validation_pass.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
 #include "report/status_lines.h"
 #include "selection/file_selection.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -19,6 +21,12 @@ Error ApplyError(const std::string& path, const std::string& reason, int code = 
   return BatchFileError("apply", path, reason, code);
 }
 
+// The error of a configuration of the prune set that the platform would not
+// delete, named "KIND/ID", as a file's error names its path.
+Error DeleteError(const std::string& item, const std::string& reason, int code = -1) {
+  return Error("failed to delete config: " + VisibleText(item) + " error: " + VisibleText(reason), code);
+}
+
 }  // namespace
 
 Expected<void> RunApply(CommandRun& run, const RunContext& context, const ApplyOptions& options) {
@@ -27,6 +35,9 @@ Expected<void> RunApply(CommandRun& run, const RunContext& context, const ApplyO
 
 Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, const ApplyOptions& options,
                                   const ConfigServiceOpener& open_service) {
+  const PruneRequest prune{
+      .enabled = options.prune, .kinds = options.pruneKinds, .limit = options.pruneLimit};
+  TRY(CheckPruneRequest(prune));
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
 
   // First phase: nothing is sent unless every file is valid.
@@ -35,8 +46,8 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
   if (options.dryRun) {
     auto report_only = [](const std::string&, const std::string&, const StoredComparison&) { return Ok(); };
-    TRY(CompareValidatedFiles(run, paths, validated, InvocationConnector(context, open_service),
-                              report_only));
+    TRY(CompareValidatedFiles(run, paths, validated, InvocationConnector(context, open_service), report_only,
+                              prune));
     return Ok();
   }
 
@@ -47,6 +58,9 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
   run.Flush();
   TRY_ASSIGN(Details details, InvocationDetails(context));
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
+  // The set a dry run announces, taken before anything is sent: one too
+  // large is refused while the project is still untouched.
+  TRY_ASSIGN(std::vector<ConfigurationKey> pruned, PlanPrune(*service, validated, prune));
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     // Only the bytes that were validated may be sent.
@@ -58,6 +72,16 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
     if (!result) return Unexpected(ApplyError(path, result.error().message, result.error().code));
     if (!result->Success) return Unexpected(ApplyError(path, result->Message));
     out << status::Line(status::kApplied, path);
+  }
+
+  // Only once every document is applied: a run that stops early deletes nothing.
+  for (const ConfigurationKey& key : pruned) {
+    const std::string item = ItemName(key);
+    run.Flush();
+    Expected<ConfigurationResult> result = service->ConfigurationDelete(key.kind, key.id);
+    if (!result) return Unexpected(DeleteError(item, result.error().message, result.error().code));
+    if (!result->Success) return Unexpected(DeleteError(item, result->Message));
+    out << status::Line(status::kDeleted, item);
   }
   return Ok();
 }

@@ -97,6 +97,17 @@ ValueCompletion StoredKinds() {
   });
 }
 
+// --prune and its scope and limit, which apply and diff declare alike.
+std::vector<Flag> PruneFlags(bool& prune, std::vector<std::string>& kinds, int& limit, const char* help) {
+  return {BoundFlag("prune", 0, &prune, help),
+          Completing(BoundFlag("prune-kind", 0, &kinds,
+                               "with --prune: a kind to prune instead of the documents' kinds (repeatable)"),
+                     StoredKinds()),
+          BoundFlag("prune-limit", 0, IntTarget{&limit, 0, kMaxPruneLimit},
+                    "with --prune: refuse, before anything is applied, to delete more configurations "
+                    "than this")};
+}
+
 ValueCompletion ReportFormats() {
   return Words(std::vector<std::string>(std::begin(kReportFormatNames), std::end(kReportFormatNames)));
 }
@@ -125,6 +136,10 @@ std::vector<Flag> Joined(std::vector<Flag> first, std::initializer_list<Flag> re
   first.insert(first.end(), rest.begin(), rest.end());
   return first;
 }
+std::vector<Flag> Joined(std::vector<Flag> first, const std::vector<Flag>& rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
 
 constexpr const char* kCleanLong =
     "Removes unknown fields, adds in required ones as per the version specified.\n"
@@ -148,28 +163,38 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "apply -f <file>",
        .short_text = "Apply a configuration file",
        .long_text = "Apply a file or directory of configuration files to your project.",
-       .flags =
+       .flags = Joined(
            Joined(SelectionFlags(invocation.apply.selection),
                   {BoundFlag("dry-run", 0, &invocation.apply.dryRun,
                              "validate, then report what would be created, updated or left unchanged, "
                              "applying nothing"),
                    JobsFlag(invocation.apply.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
+           PruneFlags(invocation.apply.prune, invocation.apply.pruneKinds, invocation.apply.pruneLimit,
+                      "once every document is applied, delete the stored configurations of the documents' "
+                      "kinds that no document names")),
        .manual =
            [=] {
              return ManualSections{
                  .exit_statuses =
-                     SuccessOrError("every document was valid and was applied in turn (with "
-                                    "--dry-run: compared, applying nothing)",
+                     SuccessOrError("every document was valid and was applied in turn, then with "
+                                    "--prune every configuration of the prune set deleted (with "
+                                    "--dry-run: compared, applying and deleting nothing)",
                                     "a document is invalid (then nothing is sent), a file cannot be "
-                                    "read, or a call to the platform "
-                                    "failed (the documents sent before it stay applied)"),
+                                    "read, the prune set is larger than --prune-limit (then nothing is "
+                                    "sent), or a call to the platform failed (the documents sent and "
+                                    "configurations deleted before it stay so)"),
                  .environment = OnlineEnvironment(),
                  .files = {SettingsFileEntry()},
                  .examples = {{"loom apply -d configs -R",
                                "validate every .json file below configs/, then apply them"},
                               {"loom apply --dry-run -f a.json,b.json",
                                "report what applying would create, update or leave unchanged"},
+                              {"loom apply --prune -d configs -R",
+                               "apply the folder, then delete the stored configurations of its documents' "
+                               "kinds that no document names"},
+                              {"loom apply --prune --prune-kind Connector --dry-run -d configs",
+                               "report which stored connectors the folder does not name, deleting nothing"},
                               {"git show main:a.json | loom apply -f -",
                                "apply the document read from standard input"}}};
            },
@@ -248,25 +273,32 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "diff -f <file>",
        .short_text = "Show how configuration files differ from the project",
        .long_text = kDiffLong,
-       .flags =
+       .flags = Joined(
            Joined(SelectionFlags(invocation.diff.selection),
                   {JobsFlag(invocation.diff.jobs,
                             "number of files read and validated at once (default: the number of cores)")}),
+           PruneFlags(invocation.diff.prune, invocation.diff.pruneKinds, invocation.diff.pruneLimit,
+                      "also show the stored configurations of the documents' kinds that no document "
+                      "names, which apply --prune would delete")),
        .manual =
            [=] {
              return ManualSections{
                  .exit_statuses = {Status("0", "every document means what the project stores"),
-                                   Status("1", "a document differs from what is stored, or is not stored"),
+                                   Status("1",
+                                          "a document differs from what is stored, or is not stored; with "
+                                          "--prune, also when a stored configuration would be deleted"),
                                    Status("255",
                                           "a document is invalid, a file cannot be read, or a call failed")},
                  .environment = WithNoColor(OnlineEnvironment()),
                  .files = {SettingsFileEntry()},
-                 .examples = {{"loom diff -d configs > changes.diff",
-                               "save how the documents would change the project"},
-                              {"loom diff -f a.json > /dev/null; echo $?",
-                               "print 0 when applying a.json would change nothing, 1 when it would"},
-                              {"git show main:a.json | loom diff -f -",
-                               "compare a document read from standard input"}}};
+                 .examples = {
+                     {"loom diff -d configs > changes.diff",
+                      "save how the documents would change the project"},
+                     {"loom diff -f a.json > /dev/null; echo $?",
+                      "print 0 when applying a.json would change nothing, 1 when it would"},
+                     {"git show main:a.json | loom diff -f -", "compare a document read from standard input"},
+                     {"loom diff --prune -d configs -R",
+                      "also show what apply --prune would delete from the project"}}};
            },
        .run = [&](CommandRun& run) { return RunDiff(run, context, invocation.diff); }},
       {.name = "disable",

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kDiffVersion = "v1";
 // After the stored item's name when the project holds none: the diff is all additions.
 constexpr const char* kNotStoredSuffix = " (not stored)";
+// After the stored item's name on the side where --prune has deleted it: the diff is all removals.
+constexpr const char* kPrunedSuffix = " (pruned)";
 
 }  // namespace
 
@@ -27,6 +29,9 @@ Expected<void> RunDiff(CommandRun& run, const RunContext& context, const DiffOpt
 
 Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, const DiffOptions& options,
                                  const ConfigServiceOpener& open_service) {
+  const PruneRequest prune{
+      .enabled = options.prune, .kinds = options.pruneKinds, .limit = options.pruneLimit};
+  TRY(CheckPruneRequest(prune));
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
   ValidatedFiles validated;
   TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kDiffVersion, options.jobs, validated));
@@ -34,17 +39,25 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
 
   const DiffStyle style{.colour = console::UseColour(1)};
   std::ostream& diffs = run.Stdout();
-  TRY_ASSIGN(bool differs, CompareValidatedFiles(
-                               run, paths, validated, InvocationConnector(context, open_service),
-                               [&](const std::string& path, const std::string& item,
-                                   const StoredComparison& comparison) -> Expected<void> {
-                                 const std::string from = comparison.stored ? item : item + kNotStoredSuffix;
-                                 // The stored item's kind and name, and the path, as a
-                                 // terminal shows them.
-                                 diffs << UnifiedDiff(comparison.before, comparison.after, VisibleText(from),
-                                                      VisibleText(path), style);
-                                 return Ok();
-                               }));
+  TRY_ASSIGN(bool differs,
+             CompareValidatedFiles(
+                 run, paths, validated, InvocationConnector(context, open_service),
+                 [&](const std::string& path, const std::string& item,
+                     const StoredComparison& comparison) -> Expected<void> {
+                   const std::string from = comparison.stored ? item : item + kNotStoredSuffix;
+                   // The stored item's kind and name, and the path, as a
+                   // terminal shows them.
+                   diffs << UnifiedDiff(comparison.before, comparison.after, VisibleText(from),
+                                        VisibleText(path), style);
+                   return Ok();
+                 },
+                 prune,
+                 [&](const ConfigurationKey& key, const StoredComparison& comparison) -> Expected<void> {
+                   const std::string item = ItemName(key);
+                   diffs << UnifiedDiff(comparison.before, comparison.after, VisibleText(item),
+                                        VisibleText(item + kPrunedSuffix), style);
+                   return Ok();
+                 }));
   if (differs) run.SetExitStatus(kDiffersStatus);
   return Ok();
 }

@@ -5,7 +5,9 @@
 // members' initialisers are the flags' defaults, shown in help.
 
 #include <string>
+#include <vector>
 
+#include "batch/prune_set.h"
 #include "selection/file_selection.h"
 #include "settings/settings_store.h"
 
@@ -28,14 +30,20 @@ struct RunContext {
   SettingsStore settings{};  ///< the settings read for this invocation, once the flags are parsed
 };
 
+/// The largest --prune-limit accepted.
+inline constexpr int kMaxPruneLimit = 1 << 30;
+
 /// The most threads a pass may be given: more would only wait on one another and on the disk.
 inline constexpr int kMaxJobs = 1024;
 
 /// `loom apply`.
 struct ApplyOptions {
-  FileSelection selection{};  ///< -f, -d and -R
-  bool dryRun = false;        ///< --dry-run
-  int jobs = 0;               ///< --jobs; 0 for the cores the process may use
+  FileSelection selection{};              ///< -f, -d and -R
+  bool dryRun = false;                    ///< --dry-run
+  int jobs = 0;                           ///< --jobs; 0 for the cores the process may use
+  bool prune = false;                     ///< --prune
+  std::vector<std::string> pruneKinds{};  ///< --prune-kind
+  int pruneLimit = kDefaultPruneLimit;    ///< --prune-limit
 };
 
 /// `loom clean`.
@@ -50,8 +58,11 @@ struct CleanOptions {
 
 /// `loom diff`.
 struct DiffOptions {
-  FileSelection selection{};  ///< -f, -d and -R
-  int jobs = 0;               ///< --jobs; 0 for the cores the process may use
+  FileSelection selection{};              ///< -f, -d and -R
+  int jobs = 0;                           ///< --jobs; 0 for the cores the process may use
+  bool prune = false;                     ///< --prune
+  std::vector<std::string> pruneKinds{};  ///< --prune-kind
+  int pruneLimit = kDefaultPruneLimit;    ///< --prune-limit
 };
 
 /// `loom generate`.

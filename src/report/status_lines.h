@@ -1,7 +1,8 @@
 #pragma once
 
-// The per-file status lines of the batch commands. Each mark is a single code
-// point followed by exactly two spaces.
+// The per-file status lines of the batch commands. Each mark is one emoji (a
+// single code point, or one with its emoji presentation selector) followed by
+// exactly two spaces.
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ inline constexpr std::string_view kWouldCreate = "\t\u2795  would create\t";
 inline constexpr std::string_view kWouldUpdate = "\t\U0001F504  would update\t";
 /// The document means what is stored already.
 inline constexpr std::string_view kUnchanged = "\t\u2705  unchanged\t";
+/// Before "KIND/ID\n": a stored configuration that --prune would delete.
+inline constexpr std::string_view kWouldDelete = "\t\u2796  would delete\t";
+/// Before "KIND/ID\n": a stored configuration that --prune deleted.
+inline constexpr std::string_view kDeleted = "\t\U0001F5D1\uFE0F  Deleted\t";
 inline constexpr std::string_view kModified = "\t\u274C  MODIFIED\t";
 inline constexpr std::string_view kNoChange = "\t\u2705  NO CHANGE\t";
 /// Before "'%v'\n".

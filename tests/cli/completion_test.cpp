@@ -57,8 +57,8 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom di", "diff disable "},
       {"loom diff -",
        "--access-token --access-token-file --api-host --ca-file --config-file --dir --file --help --jobs "
-       "--project-id --recursive "
-       "--request-timeout -R -d -f -h "},
+       "--project-id --prune --prune-kind --prune-limit --recursive --request-timeout -R -d -f -h "},
+      {"loom apply --pr", "--project-id --prune --prune-kind --prune-limit "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
        "apply backup clean completion delete diff disable enable generate get health help list match "
@@ -130,6 +130,10 @@ TEST_F(ShellCompletionTest, EveryShellOffersTheDeclaredValues) {
       {"loom match ch_1 Con", "Connector ConnectorPool ", "Connector ConnectorPool ",
        "Connector ConnectorPool "},
       {"loom list Connector ", "", "", ""},
+      // --prune-kind offers the kinds the kind argument of list offers.
+      {"loom apply --prune --prune-kind ", kinds, kinds, kinds},
+      {"loom diff --prune-kind Sch", kSchedulers, kSchedulers, kSchedulers},
+      {"loom diff --prune --prune-limit ", "", "", ""},
       {"loom get Connector ", "", "", ""},
       {"loom verify --api-host h Connector x", "", "", ""},
       {"loom completion ", "bash fish powershell zsh ", "bash fish powershell zsh ",

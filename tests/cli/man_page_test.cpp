@@ -211,7 +211,8 @@ TEST(ManPage, LoomsPagesSayWhatEachStatusMeans) {
             "every document means what the project stores\n"
             ".TP\n"
             "\\fB1\\fR\n"
-            "a document differs from what is stored, or is not stored\n"
+            "a document differs from what is stored, or is not stored; with \\-\\-prune, also when a stored "
+            "configuration would be deleted\n"
             ".TP\n"
             "\\fB255\\fR\n"
             "a document is invalid, a file cannot be read, or a call failed\n");

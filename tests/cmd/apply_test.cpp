@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/call_error.h"
 #include "cmd/commands.h"
 #include "support/batch_command_test.h"
 #include "support/status_marks.h"
@@ -15,11 +16,13 @@ namespace {
 using test::BatchCommandTest;
 using test::BatchOutcome;
 using test::kApplied;
+using test::kDeleted;
 using test::kFail;
 using test::kOk;
 using test::kProject;
 using test::kSkipFirst;
 using test::kSkipSecond;
+using test::kWouldDelete;
 
 // A valid policy in a layout of its own: keys out of order, uneven spaces,
 // characters the written form would escape, and a final line feed. Only an
@@ -218,6 +221,131 @@ TEST_F(ApplyTest, ADryRunReportsEachDocumentAndSendsNothing) {
   EXPECT_TRUE(fake_->applied.empty());
   EXPECT_EQ(fake_->fetched, (std::vector<std::string>{"PolicyChargeExpiry/same", "PolicyChargeExpiry/changed",
                                                       "PolicyChargeExpiry/added"}));
+}
+
+// The items of the lines that begin with `mark`, in order.
+std::vector<std::string> ItemsAfter(const std::string& mark, const std::string& lines) {
+  std::vector<std::string> items;
+  for (size_t at = lines.find(mark); at != std::string::npos; at = lines.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    items.push_back(lines.substr(start, lines.find('\n', start) - start));
+  }
+  return items;
+}
+
+class PruneTest : public ApplyTest {
+ protected:
+  void SetUp() override {
+    one_ = Write("one.json", Policy("one"));
+    two_ = Write("two.json", Policy("two"));
+    project_ = Write("project.json", kProject);
+    fake_->listed = {
+        {"PolicyChargeExpiry", test::Listing("PolicyChargeExpiry", {"one", "gone", "two", "old"})}};
+    options_.prune = true;
+  }
+
+  std::string one_, two_, project_;
+};
+
+// What a dry run announces is what the run then deletes, and the deletes
+// come only after every document is applied.
+TEST_F(PruneTest, TheRunDeletesWhatTheDryRunAnnounced) {
+  options_.dryRun = true;
+  BatchOutcome dry = Apply({one_, project_, two_});
+  ASSERT_TRUE(dry.result) << dry.result.error().message;
+  EXPECT_EQ(dry.err, "Validating:\n" + kOk + one_ + "\n" + kSkipFirst + project_ + "\n" + kOk + two_ +
+                         "\nComparing with stored configs:\n\t\u2795  would create\t" + one_ + "\n" +
+                         kSkipSecond + project_ + "\n\t\u2795  would create\t" + two_ + "\n" + kWouldDelete +
+                         "PolicyChargeExpiry/gone\n" + kWouldDelete + "PolicyChargeExpiry/old\n");
+  EXPECT_TRUE(fake_->applied.empty());
+  EXPECT_TRUE(fake_->deleted.empty());
+  const std::vector<std::string> announced = ItemsAfter(kWouldDelete, dry.err);
+
+  fake_->calls.clear();
+  options_.dryRun = false;
+  BatchOutcome run = Apply({one_, project_, two_});
+  ASSERT_TRUE(run.result) << run.result.error().message;
+  EXPECT_EQ(run.err, "Validating:\n" + kOk + one_ + "\n" + kSkipFirst + project_ + "\n" + kOk + two_ +
+                         "\nApplying configs:\n" + kApplied + one_ + "\n" + kSkipSecond + project_ + "\n" +
+                         kApplied + two_ + "\n" + kDeleted + "PolicyChargeExpiry/gone\n" + kDeleted +
+                         "PolicyChargeExpiry/old\n");
+  EXPECT_EQ(fake_->deleted, announced);
+  EXPECT_EQ(ItemsAfter(kDeleted, run.err), announced);
+  EXPECT_EQ(fake_->calls,
+            (std::vector<std::string>{"List PolicyChargeExpiry", "Apply", "Apply",
+                                      "Delete PolicyChargeExpiry/gone", "Delete PolicyChargeExpiry/old"}));
+}
+
+TEST_F(PruneTest, WithoutPruneNothingIsListedOrDeleted) {
+  options_.prune = false;
+  BatchOutcome run = Apply({one_, two_});
+  ASSERT_TRUE(run.result) << run.result.error().message;
+  EXPECT_EQ(run.err, "Validating:\n" + kOk + one_ + "\n" + kOk + two_ + "\nApplying configs:\n" + kApplied +
+                         one_ + "\n" + kApplied + two_ + "\n");
+  EXPECT_EQ(fake_->calls, (std::vector<std::string>{"Apply", "Apply"}));
+}
+
+// A set over the limit is refused once the service is open, before any
+// document is sent; a dry run refuses it alike.
+TEST_F(PruneTest, ASetOverTheLimitIsRefusedBeforeAnythingIsApplied) {
+  options_.pruneLimit = 1;
+  for (bool dry_run : {false, true}) {
+    SCOPED_TRACE(dry_run ? "dry run" : "run");
+    fake_->calls.clear();
+    options_.dryRun = dry_run;
+    BatchOutcome run = Apply({one_, two_});
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error().message,
+              "pruning would delete 2 configurations, more than --prune-limit 1 allows");
+    EXPECT_EQ(run.err, "Validating:\n" + kOk + one_ + "\n" + kOk + two_ + "\n" +
+                           (dry_run ? "Comparing with stored configs:\n" : "Applying configs:\n"));
+    EXPECT_EQ(fake_->calls, (std::vector<std::string>{"List PolicyChargeExpiry"}));
+  }
+}
+
+TEST_F(PruneTest, TheFirstRefusedDeleteStopsTheRun) {
+  const struct {
+    const char* name;
+    Expected<ConfigurationResult> answer;
+    std::string error;
+  } cases[] = {
+      {"refused", ConfigurationResult{false, "in use by\na pool"},
+       "failed to delete config: PolicyChargeExpiry/gone error: in use by\\u000aa pool"},
+      {"call error", Unexpected(CallError(14, "connection reset")),
+       "failed to delete config: PolicyChargeExpiry/gone error: rpc error: code = Unavailable desc = "
+       "connection "
+       "reset"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_->deleted.clear();
+    fake_->delete_answers = {c.answer};
+    BatchOutcome run = Apply({one_, two_});
+    ASSERT_FALSE(run.result);
+    EXPECT_EQ(run.result.error().message, c.error);
+    EXPECT_EQ(run.err, "Validating:\n" + kOk + one_ + "\n" + kOk + two_ + "\nApplying configs:\n" + kApplied +
+                           one_ + "\n" + kApplied + two_ + "\n");
+    EXPECT_EQ(fake_->deleted, (std::vector<std::string>{"PolicyChargeExpiry/gone"}));
+  }
+}
+
+// A run that stops at a document deletes nothing: the folder was not applied.
+TEST_F(PruneTest, ARefusedDocumentDeletesNothing) {
+  fake_->apply_answers = {ConfigurationResult{true, ""}, ConfigurationResult{false, "no"}};
+  BatchOutcome run = Apply({one_, two_});
+  ASSERT_FALSE(run.result);
+  EXPECT_EQ(run.result.error().message, "failed to apply file: " + two_ + " error: no");
+  EXPECT_TRUE(fake_->deleted.empty());
+}
+
+// A scope that is not right is told before the files are even read.
+TEST_F(PruneTest, AnUnknownKindIsRefusedBeforeAnything) {
+  options_.pruneKinds = {"Conector"};
+  BatchOutcome run = Apply({one_, two_});
+  ASSERT_FALSE(run.result);
+  EXPECT_EQ(run.result.error().message, "unknown kind \"Conector\" for --prune-kind");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fake_->opened.empty());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using test::kSkipFirst;
 using test::kSkipSecond;
 using test::kUnchanged;
 using test::kUpdate;
+using test::kWouldDelete;
 
 // A policy in the layout a person might write; `stored` gives the compact
 // layout the platform might return instead.
@@ -47,8 +48,8 @@ const std::string kAttemptsHunk =
 
 class DiffTest : public BatchCommandTest {
  protected:
-  BatchOutcome Diff(std::vector<std::string> files) {
-    return Run("diff", &DiffSelectedFiles, DiffOptions{}, std::move(files));
+  BatchOutcome Diff(std::vector<std::string> files, DiffOptions options = {}) {
+    return Run("diff", &DiffSelectedFiles, std::move(options), std::move(files));
   }
 };
 
@@ -127,6 +128,55 @@ TEST_F(DiffTest, AnInvalidFileStopsTheRunBeforeAnyCall) {
   ASSERT_FALSE(outcome.result);
   EXPECT_EQ(outcome.result.error().message, "no configs have been compared due to validation errors");
   EXPECT_TRUE(fake_->opened.empty());
+  EXPECT_EQ(outcome.out, "");
+}
+
+// With --prune, a stored configuration that no document names is announced
+// after the documents and shown as all removed; it alone makes the status 1.
+// One gone by the time it is fetched keeps its line and shows no diff.
+TEST_F(DiffTest, PruneShowsWhatWouldBeDeletedAsRemoved) {
+  const std::string same = Write("same.json", Policy("same", 2));
+  fake_->stored = {{"PolicyChargeExpiry/same", Policy("same", 2, true)},
+                   {"PolicyChargeExpiry/old", Policy("old", 4, true)}};
+  fake_->listed = {{"PolicyChargeExpiry", test::Listing("PolicyChargeExpiry", {"old", "same", "gone"})}};
+  BatchOutcome outcome = Diff({same}, DiffOptions{.prune = true});
+  ASSERT_TRUE(outcome.result) << outcome.result.error().message;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "Validating:\n" + kOk + same + "\nComparing with stored configs:\n" + kUnchanged +
+                             same + "\n" + kWouldDelete + "PolicyChargeExpiry/old\n" + kWouldDelete +
+                             "PolicyChargeExpiry/gone\n");
+  EXPECT_EQ(
+      outcome.out,
+      "--- PolicyChargeExpiry/old\n+++ PolicyChargeExpiry/old (pruned)\n@@ -1,21 +0,0 @@\n"
+      "-{\n-  \"kind\": \"PolicyChargeExpiry\",\n-  \"metadata\": {\n-    \"projectId\": \"\",\n"
+      "-    \"name\": \"old\",\n-    \"displayName\": \"\",\n-    \"description\": \"\",\n"
+      "-    \"annotations\": null,\n-    \"labels\": null,\n-    \"disabled\": false\n-  },\n"
+      "-  \"specVersion\": \"v1\",\n-  \"selector\": {\n-    \"priority\": 0,\n-    \"expressions\": null\n"
+      "-  },\n-  \"spec\": {\n-    \"timeout\": 60000000000,\n-    \"attempts\": 4\n-  }\n-}\n");
+  EXPECT_EQ(fake_->calls,
+            (std::vector<std::string>{"List PolicyChargeExpiry", "Get PolicyChargeExpiry/same",
+                                      "Get PolicyChargeExpiry/old", "Get PolicyChargeExpiry/gone"}));
+
+  // Without --prune the same folder matches the project.
+  fake_->calls.clear();
+  BatchOutcome plain = Diff({same});
+  ASSERT_TRUE(plain.result) << plain.result.error().message;
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "");
+  EXPECT_EQ(fake_->calls, (std::vector<std::string>{"Get PolicyChargeExpiry/same"}));
+}
+
+TEST_F(DiffTest, APrunedDocumentThatCannotBeShownEndsTheRun) {
+  const std::string same = Write("same.json", Policy("same", 2));
+  fake_->stored = {{"PolicyChargeExpiry/same", Policy("same", 2, true)},
+                   {"PolicyChargeExpiry/odd\n", std::string("<html>")}};
+  fake_->listed = {{"PolicyChargeExpiry", test::Listing("PolicyChargeExpiry", {"odd\n"})}};
+  BatchOutcome outcome = Diff({same}, DiffOptions{.prune = true});
+  ASSERT_FALSE(outcome.result);
+  EXPECT_EQ(
+      outcome.result.error().message,
+      "failed to compare config: PolicyChargeExpiry/odd\\u000a error: invalid JSON at line 1, column 1: "
+      "invalid value");
   EXPECT_EQ(outcome.out, "");
 }
 

@@ -40,7 +40,8 @@ TEST(ManualPage, ManShowsTheClosingSectionsOfEachPage) {
     }
   }
   const test::ProcessResult diff = RenderedPage("diff");
-  EXPECT_NE(diff.out.find("\n       1      a document differs from what is stored, or is not stored\n"),
+  EXPECT_NE(diff.out.find("\n       1      a document differs from what is stored, or is not stored; with "
+                          "--prune, also when a\n              stored configuration would be deleted\n"),
             std::string::npos)
       << diff.out;
 }

@@ -8,7 +8,7 @@ namespace {
 TEST(EmulatorOptions, ReadsEveryFlagInBothForms) {
   auto options = ParseEmulatorOptions({"--port", "0", "--project-id=p", "--access-token", "", "--data-dir",
                                        "/d", "--refuse-apply-after", "2", "--fail-with", "ResourceExhausted",
-                                       "--fail-after=3"});
+                                       "--fail-after=3", "--refuse-delete-after=1"});
   ASSERT_TRUE(options) << options.error().message;
   EXPECT_EQ(options->port, 0);
   EXPECT_EQ(options->project_id, "p");
@@ -17,6 +17,7 @@ TEST(EmulatorOptions, ReadsEveryFlagInBothForms) {
   EXPECT_EQ(options->refuse_apply_after, 2);
   EXPECT_EQ(options->fail_with, 8);
   EXPECT_EQ(options->fail_after, 3);
+  EXPECT_EQ(options->refuse_delete_after, 1);
   EXPECT_EQ(ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--fail-with=14"})->fail_with, 14);
 }
 

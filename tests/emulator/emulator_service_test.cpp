@@ -291,6 +291,20 @@ TEST_F(EmulatorServiceTest, ScriptedRefusalsAndFailures) {
   EXPECT_FALSE(second->Success);
   EXPECT_EQ(second->Message, "apply refused: this emulator accepts only 1 configurations");
 
+  EmulatorOptions deleting = refusing;
+  deleting.refuse_apply_after.reset();
+  deleting.refuse_delete_after = 1;
+  StartServer(deleting);
+  service = Connect();
+  ASSERT_TRUE(service->ConfigurationApply(PolicyDocument("one", "x"))->Success);
+  ASSERT_TRUE(service->ConfigurationApply(PolicyDocument("two", "x"))->Success);
+  EXPECT_TRUE(service->ConfigurationDelete("PolicyChargeExpiry", "one")->Success);
+  auto kept = service->ConfigurationDelete("PolicyChargeExpiry", "two");
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(kept->Success);
+  EXPECT_EQ(kept->Message, "delete refused: this emulator deletes only 1 configurations");
+  EXPECT_EQ(service->ConfigurationList("", "")->size(), 1u);
+
   EmulatorOptions failing = refusing;
   failing.refuse_apply_after.reset();
   failing.fail_with = 14;

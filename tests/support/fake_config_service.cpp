@@ -13,6 +13,12 @@ Unexpected NotScripted(const std::string& operation) {
 
 }  // namespace
 
+std::vector<ConfigurationListItem> Listing(const std::string& kind, const std::vector<std::string>& ids) {
+  std::vector<ConfigurationListItem> items;
+  for (const std::string& id : ids) items.push_back({kind, id, "", false});
+  return items;
+}
+
 FakeConfigService::FakeConfigService(std::shared_ptr<FakeConfigState> state) : state_(std::move(state)) {}
 
 ConfigServiceOpener FakeConfigService::Opener(std::shared_ptr<FakeConfigState> state) {
@@ -26,14 +32,18 @@ ConfigServiceOpener FakeConfigService::Opener(std::shared_ptr<FakeConfigState> s
 
 Expected<std::string> FakeConfigService::Ping(const std::string&) { return NotScripted("Ping"); }
 
-Expected<std::vector<ConfigurationListItem>> FakeConfigService::ConfigurationList(const std::string&,
+Expected<std::vector<ConfigurationListItem>> FakeConfigService::ConfigurationList(const std::string& kind,
                                                                                   const std::string&) {
-  return NotScripted("ConfigurationList");
+  state_->calls.push_back("List " + kind);
+  auto it = state_->listed.find(kind);
+  if (it == state_->listed.end()) return NotScripted("ConfigurationList of " + kind);
+  return it->second;
 }
 
 Expected<std::string> FakeConfigService::ConfigurationGet(const std::string& kind, const std::string& id) {
   const std::string key = kind + "/" + id;
   state_->fetched.push_back(key);
+  state_->calls.push_back("Get " + key);
   auto it = state_->stored.find(key);
   if (it == state_->stored.end()) return Unexpected(CallError(kNotFoundCode, "no configuration " + key));
   return it->second;
@@ -41,14 +51,21 @@ Expected<std::string> FakeConfigService::ConfigurationGet(const std::string& kin
 
 Expected<ConfigurationResult> FakeConfigService::ConfigurationApply(std::string_view data) {
   state_->applied.emplace_back(data);
+  state_->calls.push_back("Apply");
   if (state_->apply_answers.empty()) return ConfigurationResult{true, ""};
   Expected<ConfigurationResult> answer = std::move(state_->apply_answers.front());
   state_->apply_answers.pop_front();
   return answer;
 }
 
-Expected<ConfigurationResult> FakeConfigService::ConfigurationDelete(const std::string&, const std::string&) {
-  return NotScripted("ConfigurationDelete");
+Expected<ConfigurationResult> FakeConfigService::ConfigurationDelete(const std::string& kind,
+                                                                     const std::string& id) {
+  state_->deleted.push_back(kind + "/" + id);
+  state_->calls.push_back("Delete " + kind + "/" + id);
+  if (state_->delete_answers.empty()) return ConfigurationResult{true, ""};
+  Expected<ConfigurationResult> answer = std::move(state_->delete_answers.front());
+  state_->delete_answers.pop_front();
+  return answer;
 }
 
 Expected<ConnectionReport> FakeConfigService::ConnectionValidate(const std::string&, const std::string&) {

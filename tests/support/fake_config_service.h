@@ -27,6 +27,12 @@ struct FakeConfigState {
   /// What ConfigurationGet answers, by "Kind/ID": the stored text, or an
   /// error. An ID missing here is answered NotFound, as the platform does.
   std::map<std::string, Expected<std::string>> stored;
+  /// What ConfigurationList answers, by the kind asked for. A kind missing
+  /// here fails as not scripted.
+  std::map<std::string, Expected<std::vector<ConfigurationListItem>>> listed;
+  /// Answers to ConfigurationDelete, used up front to back; once they run
+  /// out, every delete succeeds.
+  std::deque<Expected<ConfigurationResult>> delete_answers;
   /// When set, opening fails with this error instead of handing out a service.
   std::optional<Error> open_error;
   /// Runs when the command opens the service, before the service exists:
@@ -39,10 +45,17 @@ struct FakeConfigState {
   std::vector<std::string> fetched;
   /// The bytes of every ConfigurationApply call, in order, refused ones included.
   std::vector<std::string> applied;
+  /// The "Kind/ID" of every ConfigurationDelete call, in order, refused ones included.
+  std::vector<std::string> deleted;
+  /// Every call, in order, as "Apply", "Delete Kind/ID", "Get Kind/ID" or "List Kind".
+  std::vector<std::string> calls;
 };
 
+/// The rows a listing of `kind` answers for `ids`, in order, nothing else set.
+std::vector<ConfigurationListItem> Listing(const std::string& kind, const std::vector<std::string>& ids);
+
 /// A ConfigService that records documents instead of sending them. Only
-/// ConfigurationApply and ConfigurationGet are scripted; the other operations
+/// the configuration operations are scripted; the other operations
 /// fail with a message naming themselves, so a test that reaches one
 /// unexpectedly says so.
 class FakeConfigService final : public ConfigService {
@@ -56,14 +69,14 @@ class FakeConfigService final : public ConfigService {
 
   /// Fails: not scripted.
   Expected<std::string> Ping(const std::string& value) override;
-  /// Fails: not scripted.
+  /// Records the kind and answers from `listed`.
   Expected<std::vector<ConfigurationListItem>> ConfigurationList(const std::string& kind,
                                                                  const std::string& charge_id) override;
   /// Records the request and answers from `stored`.
   Expected<std::string> ConfigurationGet(const std::string& kind, const std::string& id) override;
   /// Records `data` and returns the next scripted answer.
   Expected<ConfigurationResult> ConfigurationApply(std::string_view data) override;
-  /// Fails: not scripted.
+  /// Records the request and returns the next scripted answer.
   Expected<ConfigurationResult> ConfigurationDelete(const std::string& kind, const std::string& id) override;
   /// Fails: not scripted.
   Expected<ConnectionReport> ConnectionValidate(const std::string& kind, const std::string& id) override;

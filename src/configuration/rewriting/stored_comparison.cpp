@@ -165,4 +165,23 @@ Expected<StoredComparison> CompareWithStored(const std::optional<std::string_vie
   return comparison;
 }
 
+Expected<StoredComparison> CompareRemoved(std::string_view stored) {
+  TRY_ASSIGN(Side before, Decode(stored));
+  // With nothing on the other side, every secret is one the change drops.
+  MaskSecrets(SecureTexts(before.definition), {}, false);
+  std::string payload;
+  if (before.connector != nullptr) {
+    if (before.credentials != nullptr) {
+      MaskSecrets(SecureTextsOf(before.credentials.get()), {}, false);
+      payload = CompactJson(*before.credentials);
+    } else {
+      payload = JsonString(kCredentialsStored);
+    }
+  }
+  StoredComparison comparison;
+  comparison.stored = true;
+  TRY_ASSIGN(comparison.before, Show(before, payload));
+  return comparison;
+}
+
 }  // namespace loom

@@ -56,4 +56,11 @@ struct StoredComparison {
 Expected<StoredComparison> CompareWithStored(const std::optional<std::string_view>& stored,
                                              std::string_view local);
 
+/// The stored document text `stored` against nothing, as deleting it would
+/// change the project: `before` shows it as a comparison shows a stored side
+/// (every secure field as kSecretStored, a payload that does not decode as
+/// kCredentialsStored), `after` is empty. The document must be of a
+/// registered kind; otherwise the decoding error is returned.
+Expected<StoredComparison> CompareRemoved(std::string_view stored);
+
 }  // namespace loom

@@ -307,5 +307,50 @@ TEST_F(StoredComparisonTest, ASideThatIsNoDocumentFails) {
   EXPECT_FALSE(CompareWithStored(std::nullopt, "[1"));
 }
 
+// A deleted configuration shows as a stored side does against a document
+// that drops it all: every secret as "(secret)", an opaque payload as
+// "(credentials)", and nothing after it.
+TEST_F(StoredComparisonTest, ARemovedConfigurationShowsItsStoredSideMasked) {
+  const struct {
+    const char* name;
+    std::string stored;
+    std::string before;
+  } cases[] = {
+      {"credentials that decode", Braintree(BraintreeCredentials(kOldKey)),
+       ShownBraintree("(secret)", "(secret)")},
+      {"credentials that do not decode",
+       Braintree(std::string("{\"privateKey\":\"") + std::string(kOldKey) + "\""),
+       "{\n  \"kind\": \"Connector\",\n  \"metadata\": {\n    \"projectId\": \"\",\n"
+       "    \"name\": \"bt\",\n    \"displayName\": \"\",\n    \"description\": \"cards \\u003c EU\",\n"
+       "    \"annotations\": null,\n    \"labels\": null,\n    \"disabled\": false\n  },\n"
+       "  \"specVersion\": \"v1\",\n  \"selector\": {\n    \"priority\": 0,\n    \"expressions\": null\n"
+       "  },\n  \"spec\": {\n    \"library\": \"braintree\",\n    \"configuration\": \"(credentials)\"\n"
+       "  }\n}\n"},
+      {"a kind's own secret",
+       R"({"kind":"Integration.Slack","metadata":{"name":"chat"},"specVersion":"v1",)"
+       R"("spec":{"accessToken":")" +
+           std::string(kOldKey) + R"(","teamName":"a","teamID":"T1"}})",
+       "{\n  \"kind\": \"Integration.Slack\",\n  \"metadata\": {\n    \"projectId\": \"\",\n"
+       "    \"name\": \"chat\",\n    \"displayName\": \"\",\n    \"description\": \"\",\n"
+       "    \"annotations\": null,\n    \"labels\": null,\n    \"disabled\": false\n  },\n"
+       "  \"specVersion\": \"v1\",\n  \"selector\": {\n    \"priority\": 0,\n    \"expressions\": null\n"
+       "  },\n  \"spec\": {\n    \"accessToken\": \"(secret)\",\n    \"scopes\": null,\n"
+       "    \"teamName\": \"a\",\n    \"teamID\": \"T1\",\n    \"webhook\": null,\n"
+       "    \"transactionNotifications\": null\n  }\n}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Expected<StoredComparison> removed = CompareRemoved(c.stored);
+    ASSERT_TRUE(removed) << removed.error().message;
+    EXPECT_TRUE(removed->stored);
+    EXPECT_TRUE(removed->Differs());
+    EXPECT_EQ(removed->before, c.before);
+    EXPECT_EQ(removed->after, "");
+    ExpectNoSecret(*removed);
+  }
+  EXPECT_FALSE(CompareRemoved("not json"));
+  EXPECT_FALSE(CompareRemoved(R"({"kind":"NoSuchKind","specVersion":"v1"})"));
+}
+
 }  // namespace
 }  // namespace loom
