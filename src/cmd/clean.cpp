@@ -65,8 +65,8 @@ Expected<void> RunClean(CommandRun& run, const CleanOptions& options) {
     return Unexpected("--overwrite cannot rewrite standard input (-f -): clean it without --overwrite");
   }
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
-  // In a pipeline the list of files or the patch is the whole output, as
-  // with gofmt -l and -d; the status lines would only repeat it.
+  // In a pipeline the list of files or the patch is the whole output, so
+  // that a script can read it as it is; the status lines would only repeat it.
   const bool pipeline = options.cleanCheck || options.cleanDiff;
   std::ostream discarded(nullptr);
   std::ostream& out = pipeline ? discarded : run.Out();
