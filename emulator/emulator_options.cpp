@@ -74,12 +74,19 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
       options.gzip_answers = true;
       continue;
     }
-    static const std::map<std::string, int> kValueFlags = {
-        {"--port", 0},        {"--project-id", 1},          {"--access-token", 2},
-        {"--data-dir", 3},    {"--refuse-apply-after", 4},  {"--fail-with", 5},
-        {"--fail-after", 6},  {"--ping-reply", 7},          {"--verify-failure-type", 8},
-        {"--stall-after", 9}, {"--tls-cert", 10},           {"--tls-key", 11},
-        {"--refuse-delete-after", 12}};
+    static const std::map<std::string, int> kValueFlags = {{"--port", 0},
+                                                           {"--project-id", 1},
+                                                           {"--access-token", 2},
+                                                           {"--data-dir", 3},
+                                                           {"--refuse-apply-after", 4},
+                                                           {"--fail-with", 5},
+                                                           {"--fail-after", 6},
+                                                           {"--ping-reply", 7},
+                                                           {"--verify-failure-type", 8},
+                                                           {"--stall-after", 9},
+                                                           {"--tls-cert", 10},
+                                                           {"--tls-key", 11},
+                                                           {"--refuse-delete-after", 12}};
     auto known = kValueFlags.find(flag);
     if (known == kValueFlags.end()) return Unexpected("unknown flag " + flag);
     if (!value) {

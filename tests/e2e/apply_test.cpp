@@ -25,17 +25,6 @@ const std::string kProjectDocument =
 
 class ApplyTest : public OnlineTest {
  protected:
-  // What the emulator holds, as "Kind/ID" texts.
-  std::vector<std::string> Stored() const {
-    std::vector<std::string> keys;
-    auto items = Service()->ConfigurationList("", "");
-    EXPECT_TRUE(items) << items.error().message;
-    if (items) {
-      for (const auto& item : *items) keys.push_back(item.Kind + "/" + item.ID);
-    }
-    return keys;
-  }
-
   std::string Write(const std::string& name, const std::string& content) {
     return docs_.Write(name, content).string();
   }
@@ -54,7 +43,7 @@ TEST_F(ApplyTest, SkipsTheProjectDocumentInBothPhasesAndAppliesTheOthersInOrder)
                             "Applying configs:\n" + kApplied + a + "\n" + kSkipSecond + b + "\n" + kApplied +
                             c + "\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(Stored(), (std::vector<std::string>{"PolicyChargeExpiry/alpha", "PolicyChargeExpiry/gamma"}));
+  EXPECT_EQ(StoredKeys(), (std::vector<std::string>{"PolicyChargeExpiry/alpha", "PolicyChargeExpiry/gamma"}));
   EXPECT_EQ(emulator_->Stop(), 0) << "the emulator stops cleanly on SIGTERM";
 }
 
@@ -72,7 +61,7 @@ TEST_F(ApplyTest, OneInvalidFileAmongFiveSendsNothing) {
                             paths[3] + "\n" + kOk + paths[4] + "\n" +
                             "Error: no configs have been applied due to validation errors\n");
   EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(StoredKeys().empty());
 }
 
 TEST_F(ApplyTest, OnlyProjectDocumentsMakeNoCall) {
@@ -106,7 +95,7 @@ TEST_F(ApplyTest, StopsAtTheFirstRefusalOrCallErrorWithoutRollback) {
                               "Error: failed to apply file: " + second + " error: " + c.reason + "\n");
     EXPECT_EQ(result.status, 255);
     if (c.emulator_flags[0] == "--refuse-apply-after") {
-      EXPECT_EQ(Stored(), (std::vector<std::string>{"PolicyChargeExpiry/first"}));
+      EXPECT_EQ(StoredKeys(), (std::vector<std::string>{"PolicyChargeExpiry/first"}));
     }
   }
 }
@@ -123,7 +112,7 @@ TEST_F(ApplyTest, NameThatDecodesToInvalidUtf8IsRefused) {
                             " error: configuration name is not UTF-8 text once decoded: it holds an unpaired "
                             "surrogate escape\n");
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(Stored(), std::vector<std::string>{});
+  EXPECT_EQ(StoredKeys(), std::vector<std::string>{});
 }
 
 // A file name holding controls is shown with them spelled out in the lines
@@ -136,7 +125,7 @@ TEST_F(ApplyTest, FileNamesAreShownWithTheirControlsSpelledOut) {
   ProcessResult result = Loom({"apply", "-f", doc});
   EXPECT_EQ(result.err, "Validating:\n" + kOk + shown + "\nApplying configs:\n" + kApplied + shown + "\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(Stored(), std::vector<std::string>{"PolicyChargeExpiry/alpha"});
+  EXPECT_EQ(StoredKeys(), std::vector<std::string>{"PolicyChargeExpiry/alpha"});
 }
 
 TEST_F(ApplyTest, UnreachableEndpointEndsWithUnavailable) {
@@ -169,7 +158,7 @@ TEST_F(ApplyTest, RefusedCredentialsEndWithUnauthenticated) {
                               " error: rpc error: code = Unauthenticated desc = " + c.desc + "\n");
     EXPECT_EQ(result.status, 255);
   }
-  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(StoredKeys().empty());
 }
 
 TEST_F(ApplyTest, EmptyCredentialsAreSentAsEmptyMetadata) {

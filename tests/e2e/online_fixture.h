@@ -109,6 +109,17 @@ class OnlineTest : public ::testing::Test {
     return service ? std::move(*service) : nullptr;
   }
 
+  /// What the emulator holds, as "Kind/ID" texts in its order.
+  std::vector<std::string> StoredKeys() const {
+    std::vector<std::string> keys;
+    auto items = Service()->ConfigurationList("", "");
+    EXPECT_TRUE(items) << items.error().message;
+    if (items) {
+      for (const auto& item : *items) keys.push_back(item.Kind + "/" + item.ID);
+    }
+    return keys;
+  }
+
   static constexpr const char* kProject = "proj";
   static constexpr const char* kToken = "tok";
 

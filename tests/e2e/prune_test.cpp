@@ -62,17 +62,6 @@ const std::string kBetaRemoved =
 
 class PruneTest : public OnlineTest {
  protected:
-  // What the emulator holds, as "Kind/ID" texts in its order.
-  std::vector<std::string> Held() const {
-    std::vector<std::string> keys;
-    auto items = Service()->ConfigurationList("", "");
-    EXPECT_TRUE(items) << items.error().message;
-    if (items) {
-      for (const auto& item : *items) keys.push_back(item.Kind + "/" + item.ID);
-    }
-    return keys;
-  }
-
   std::string Write(const std::string& name, const std::string& content) {
     return docs_.Write(name, content).string();
   }
@@ -91,7 +80,7 @@ TEST_F(PruneTest, AFileRemovedFromTheFolderIsAnnouncedThenDeleted) {
   ASSERT_EQ(applied.status, 0) << applied.err;
   const std::vector<std::string> before = {"Connector/cards", "PolicyChargeExpiry/alpha",
                                            "PolicyChargeExpiry/beta", "Project/my-project"};
-  ASSERT_EQ(Held(), before);
+  ASSERT_EQ(StoredKeys(), before);
   std::filesystem::remove(beta);
 
   const std::string validated = "Validating:\n" + kOk + alpha + "\n" + kSkipFirst + project + "\n";
@@ -105,14 +94,14 @@ TEST_F(PruneTest, AFileRemovedFromTheFolderIsAnnouncedThenDeleted) {
   EXPECT_EQ(dry_run.err, diff.err);
   EXPECT_EQ(dry_run.out, "");
   EXPECT_EQ(dry_run.status, 0);
-  EXPECT_EQ(Held(), before);
+  EXPECT_EQ(StoredKeys(), before);
 
   ProcessResult pruned = Loom({"apply", "--prune", "-d", Docs()});
   EXPECT_EQ(pruned.err, validated + "Applying configs:\n" + kApplied + alpha + "\n" + kSkipSecond + project +
                             "\n" + kDeleted + "PolicyChargeExpiry/beta\n");
   EXPECT_EQ(pruned.out, "");
   EXPECT_EQ(pruned.status, 0);
-  EXPECT_EQ(Held(),
+  EXPECT_EQ(StoredKeys(),
             (std::vector<std::string>{"Connector/cards", "PolicyChargeExpiry/alpha", "Project/my-project"}));
 
   // In step again: nothing left to show.
@@ -162,7 +151,7 @@ TEST_F(PruneTest, PruneKindSetsTheScope) {
     std::vector<std::string> left = {"Connector/cards", "PolicyChargeExpiry/alpha", "PolicyChargeExpiry/old",
                                      "Project/my-project"};
     for (const std::string& item : c.deleted) std::erase(left, item);
-    EXPECT_EQ(Held(), left);
+    EXPECT_EQ(StoredKeys(), left);
   }
 }
 
@@ -226,12 +215,12 @@ TEST_F(PruneTest, ASetOverTheLimitIsRefusedBeforeAnythingIsApplied) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.status, 255);
   }
-  EXPECT_EQ(Held().size(), 53u);
+  EXPECT_EQ(StoredKeys().size(), 53u);
   EXPECT_FALSE(Service()->ConfigurationGet("PolicyChargeExpiry", "alpha"));
 
   ProcessResult allowed = Loom({"apply", "--prune", "--prune-limit", "51", "-f", alpha});
   EXPECT_EQ(allowed.status, 0) << allowed.err;
-  EXPECT_EQ(Held(),
+  EXPECT_EQ(StoredKeys(),
             (std::vector<std::string>{"Connector/cards", "PolicyChargeExpiry/alpha", "Project/my-project"}));
 }
 
@@ -251,8 +240,8 @@ TEST_F(PruneTest, ARefusalMidPruneStopsTheRun) {
                 "emulator deletes only 1 configurations\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(Held(), (std::vector<std::string>{"PolicyChargeExpiry/alpha", "PolicyChargeExpiry/delta",
-                                              "PolicyChargeExpiry/gamma"}));
+  EXPECT_EQ(StoredKeys(), (std::vector<std::string>{"PolicyChargeExpiry/alpha", "PolicyChargeExpiry/delta",
+                                                    "PolicyChargeExpiry/gamma"}));
 }
 
 // A stored name holding controls is spelled out on the lines and the diff's
