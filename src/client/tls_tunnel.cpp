@@ -149,9 +149,17 @@ struct TlsTunnel::State {
 
   mutable std::mutex mutex;
   std::optional<std::string> failure;
+  // Whether the tunnel is being closed, and whether the thread is in a name
+  // lookup, which nothing can interrupt: its owner does not wait for that.
+  bool closing = false;
+  bool looking_up = false;
+  bool left_behind = false;
 
   explicit State(const SslApi& ssl_api) : api(ssl_api) {}
   ~State() {
+    // A thread left behind in a lookup may end while the process exits, when
+    // OpenSSL may already be shut down: its objects go with the process.
+    if (left_behind) return;
     if (ssl != nullptr) api.ssl_free(ssl);
     if (context != nullptr) api.ctx_free(context);
   }
@@ -199,7 +207,20 @@ struct TlsTunnel::State {
     addrinfo* found = nullptr;
     // The system's resolver keeps its own time limits; the lookup cannot be
     // stopped, and the call's deadline ends the wait for it.
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (closing) return Unexpected(std::string("stopped"));
+      looking_up = true;
+    }
     const int looked_up = ::getaddrinfo(peer.host.c_str(), peer.port.c_str(), &hints, &found);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      looking_up = false;
+      if (closing) {
+        if (found != nullptr) freeaddrinfo(found);
+        return Unexpected(std::string("stopped"));
+      }
+    }
     if (looked_up != 0) {
       return Unexpected("cannot resolve " + peer.host + ": " + MessageAsClause(gai_strerror(looked_up)));
     }
@@ -385,9 +406,24 @@ struct TlsTunnel::State {
 TlsTunnel::TlsTunnel(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 TlsTunnel::~TlsTunnel() {
+  bool in_lookup = false;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->closing = true;
+    in_lookup = state_->looking_up;
+    state_->left_behind = in_lookup;
+  }
   const char wake = 0;
   (void)!::write(state_->stop_write.Get(), &wake, 1);
-  if (state_->thread.joinable()) state_->thread.join();
+  if (!state_->thread.joinable()) return;
+  // A lookup of a name may hang for as long as the system's resolver allows;
+  // the command has given up on the call and does not wait for it. The thread
+  // keeps its state alive and ends when the lookup does.
+  if (in_lookup) {
+    state_->thread.detach();
+  } else {
+    state_->thread.join();
+  }
 }
 
 std::optional<std::string> TlsTunnel::Failure() const {
@@ -436,7 +472,7 @@ Expected<std::shared_ptr<TlsTunnel>> TlsTunnel::Open(const TlsPeer& peer, Fd& lo
   if (::pipe2(stop, O_CLOEXEC) != 0) return Unexpected("cannot make a pipe: " + SystemErrorText(errno));
   state->stop_read.Reset(stop[0]);
   state->stop_write.Reset(stop[1]);
-  state->thread = std::thread([raw = state.get()] { raw->Run(); });
+  state->thread = std::thread([state] { state->Run(); });
   return std::shared_ptr<TlsTunnel>(new TlsTunnel(std::move(state)));
 }
 
