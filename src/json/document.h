@@ -63,11 +63,12 @@ class JsonDocument {
 
  private:
   std::string_view text_;
+  // The copy of the text parsed in place, which the values' strings point
+  // into, when no arena lends its own.
+  std::string own_copy_;
   rapidjson::Document doc_;
-  // With JsonPositions::kRecord: for each value and key, in document order,
-  // where the token before it ended; its own start is found from there only
-  // when a report asks, so the parse does no scanning of its own.
-  std::vector<size_t> ends_before_;
+  // With JsonPositions::kRecord: where each value and key begins, in document order.
+  std::vector<size_t> starts_;
   // Set when the first value could not be read.
   std::string first_error_;
   // Set when the first value was read but the input holds more than white space after it.
