@@ -27,6 +27,9 @@ constexpr unsigned kAsciiInPlaceFlags = kInPlaceFlags & ~rapidjson::kParseValida
 // UTF-8 sequence still expects before it finds them wrong.
 constexpr size_t kCopyPadding = 16;
 
+// The first room of the stack the values are built on, as the library sizes it.
+constexpr size_t kDomStackBytes = 1024;
+
 bool AllAscii(std::string_view s) {
   // Eight bytes at a time: any byte with its high bit set leaves it set in `seen`.
   uint64_t seen = 0;
@@ -43,7 +46,7 @@ bool AllAscii(std::string_view s) {
 // Forwards parse events to the document while counting the nesting depth.
 class DepthLimitedHandler {
  public:
-  explicit DepthLimitedHandler(rapidjson::Document& doc) : doc_(doc) {}
+  explicit DepthLimitedHandler(JsonDom& doc) : doc_(doc) {}
   bool Null() { return doc_.Null(); }
   bool Bool(bool b) { return doc_.Bool(b); }
   bool Int(int i) { return doc_.Int(i); }
@@ -74,7 +77,7 @@ class DepthLimitedHandler {
     }
     return true;
   }
-  rapidjson::Document& doc_;
+  JsonDom& doc_;
   int depth_ = 0;
   bool too_deep_ = false;
 };
@@ -86,8 +89,7 @@ class DepthLimitedHandler {
 // bracket before taking it, and null, true and false once taken.
 class OffsetRecordingHandler {
  public:
-  OffsetRecordingHandler(rapidjson::Document& doc, rapidjson::InsituStringStream& stream,
-                         std::vector<size_t>& starts)
+  OffsetRecordingHandler(JsonDom& doc, rapidjson::InsituStringStream& stream, std::vector<size_t>& starts)
       : inner_(doc), stream_(stream), starts_(starts) {}
   bool Null() { return Taken(4) && inner_.Null(); }
   bool Bool(bool b) { return Taken(b ? 4 : 5) && inner_.Bool(b); }
@@ -153,7 +155,9 @@ std::string DescribePosition(std::string_view text, size_t offset) {
 }
 
 JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonArena* arena)
-    : text_(text), doc_(arena == nullptr ? nullptr : &arena->FreshPool()) {
+    : text_(text),
+      pool_(arena == nullptr ? &own_pool_ : &arena->FreshPool()),
+      doc_(pool_, kDomStackBytes, pool_) {
   if (OnlyWhiteSpace(text)) {
     empty_ = true;
     error_offset_ = text.size();
@@ -172,7 +176,7 @@ JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonA
   // for the positions it does not record, and ASCII text nothing for the
   // encoding check it cannot fail.
   auto parse = [&](auto& handler) {
-    auto generate = [&](rapidjson::Document&) {
+    auto generate = [&](JsonDom&) {
       rapidjson::ParseResult ok = ascii ? reader.Parse<kAsciiInPlaceFlags>(stream, handler)
                                         : reader.Parse<kInPlaceFlags>(stream, handler);
       end = stream.Tell();

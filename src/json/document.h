@@ -19,6 +19,12 @@ namespace loom {
 /// The DOM value type used throughout the JSON engine.
 using JsonValue = rapidjson::Value;
 
+/// What a document is parsed into: its values and the stack they are built
+/// on are taken from one pool, so that a parse in an arena allocates nothing
+/// of its own.
+using JsonDom = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
+                                           rapidjson::MemoryPoolAllocator<>>;
+
 /// Nesting deeper than this is refused, so that no walk over a value can
 /// exhaust the stack.
 inline constexpr int kMaxJsonDepth = 10000;
@@ -66,7 +72,11 @@ class JsonDocument {
   // The copy of the text parsed in place, which the values' strings point
   // into, when no arena lends its own.
   std::string own_copy_;
-  rapidjson::Document doc_;
+  // The pool of a document parsed without an arena; it allocates nothing
+  // until it is first used.
+  rapidjson::MemoryPoolAllocator<> own_pool_;
+  rapidjson::MemoryPoolAllocator<>* pool_;
+  JsonDom doc_;
   // With JsonPositions::kRecord: where each value and key begins, in document order.
   std::vector<size_t> starts_;
   // Set when the first value could not be read.
