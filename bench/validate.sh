@@ -93,8 +93,10 @@ for ((round = 1; round <= rounds; round++)); do
       fi
     done
   done
+  # The text report is measured again beside the formats, so that each ratio
+  # compares runs made close together.
   for corpus in $corpora; do
-    for format in json junit github sarif; do
+    for format in text json junit github sarif; do
       measure "$corpus:$format" "$smallest" taskset -c 0 "$loom" validate -d "$work/$corpus-$smallest" -R --output "$format"
     done
   done
@@ -128,7 +130,7 @@ awk -v sizes="$sizes" -v smallest="$smallest" -v rounds="$rounds" -v cores="$cor
     for (k = 1; k <= nc; k++) {
       c0 = corpus[k]
       report("this loom", c0, "one", "all")
-      text = median(c0 ":one " smallest, 4)
+      text = median(c0 ":text " smallest, 4)
       n = split("json junit github sarif", formats, " ")
       for (i = 1; i <= n; i++) {
         c = median(c0 ":" formats[i] " " smallest, 4)
