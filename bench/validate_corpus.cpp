@@ -2,8 +2,10 @@
 // `loom generate` offers, connectors included, taken in turn, spread over
 // nested folders of at most a thousand documents each; one in fifty is made
 // invalid (its metadata name is emptied), so that FAIL lines are written too.
+// With --half-connectors, every other document is a connector with Base64
+// credentials and the rest are the other kinds, each 450 to 1,000 bytes long.
 //
-//   bench_validate_corpus DIR COUNT
+//   bench_validate_corpus DIR COUNT [--half-connectors]
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,9 @@ std::string Invalid(std::string document) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s DIR COUNT\n", argv[0]);
+  const bool half_connectors = argc == 4 && std::string(argv[3]) == "--half-connectors";
+  if (argc != 3 && !half_connectors) {
+    std::fprintf(stderr, "usage: %s DIR COUNT [--half-connectors]\n", argv[0]);
     return 2;
   }
   std::filesystem::path root = argv[1];
@@ -38,7 +41,8 @@ int main(int argc, char** argv) {
     std::filesystem::path dir =
         root / ("group-" + std::to_string(n % 10)) / ("batch-" + std::to_string(n / 10000));
     if (n % 10000 < 10) std::filesystem::create_directories(dir);
-    std::string document = loom::bench::TemplateDocument(n);
+    std::string document =
+        half_connectors ? loom::bench::HalfConnectorDocument(n) : loom::bench::TemplateDocument(n);
     std::ofstream(dir / ("doc-" + std::to_string(n) + ".json"))
         << (n % 50 == 49 ? Invalid(document) : document);
   }

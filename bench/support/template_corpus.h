@@ -17,4 +17,10 @@ std::vector<std::string> TemplateCorpus(int count);
 /// million documents need not be held in memory.
 std::string TemplateDocument(int n);
 
+/// The n-th document of a corpus that is half connectors: even n a connector
+/// whose credentials are Base64 text, odd n any other kind, each 450 to 1,000
+/// bytes long (a description makes up the difference), named as
+/// `TemplateDocument` names them.
+std::string HalfConnectorDocument(int n);
+
 }  // namespace loom::bench

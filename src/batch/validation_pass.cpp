@@ -102,7 +102,7 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   }
   if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
   // One parse serves the header read and the validation.
-  JsonDocument document(*bytes, options.positions ? JsonPositions::kRecord : JsonPositions::kNone, &arena);
+  JsonDocument document(*bytes, JsonPositions::kNone, &arena);
   auto info = GetInfo(document);
   if (!info) {
     // A text that is not well-formed JSON is placed where it goes wrong.
@@ -120,8 +120,12 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   if (options.keep_bytes) verdict.bytes.assign(bytes->data(), bytes->size());
   ValidationResult problems = Validate(document, options.version);
   verdict.report.outcome = problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
-  if (options.positions) {
-    verdict.report.findings = PlaceFindings(document, problems);
+  if (options.positions && !problems.empty()) {
+    // The places are taken from a second parse that records them, made only
+    // for a file with findings, so that every other file's parse pays nothing
+    // for them.
+    const JsonDocument placed(*bytes, JsonPositions::kRecord);
+    verdict.report.findings = PlaceFindings(placed, problems);
   } else {
     for (auto& [location, message] : problems) verdict.report.findings.push_back({location, message, {}});
   }

@@ -46,8 +46,10 @@ std::string Base64Encode(std::string_view bytes) {
 
 Expected<std::string> Base64Decode(std::string_view text) {
   // Line breaks are skipped, as the usual decoders do; every other byte must belong to the alphabet.
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
+  // Written through a pointer into room for the most the text can give, and
+  // cut to what it gave at the end.
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  char* next = out.data();
   unsigned quantum[4];
   size_t filled = 0;
   size_t i = 0;
@@ -60,14 +62,15 @@ Expected<std::string> Base64Decode(std::string_view text) {
     quantum[filled++] = static_cast<unsigned>(v);
     if (filled == 4) {
       unsigned n = quantum[0] << 18 | quantum[1] << 12 | quantum[2] << 6 | quantum[3];
-      out += static_cast<char>(n >> 16);
-      out += static_cast<char>((n >> 8) & 0xFF);
-      out += static_cast<char>(n & 0xFF);
+      *next++ = static_cast<char>(n >> 16);
+      *next++ = static_cast<char>((n >> 8) & 0xFF);
+      *next++ = static_cast<char>(n & 0xFF);
       filled = 0;
     }
   }
   if (i == text.size()) {
     if (filled != 0) return Illegal(text.size());
+    out.resize(static_cast<size_t>(next - out.data()));
     return out;
   }
   // Padding: a group of two or three symbols followed by "==" or "=" and then the end.
@@ -84,12 +87,13 @@ Expected<std::string> Base64Decode(std::string_view text) {
   if (pads != needed) return Illegal(text.size());
   if (filled == 2) {
     unsigned n = quantum[0] << 18 | quantum[1] << 12;
-    out += static_cast<char>(n >> 16);
+    *next++ = static_cast<char>(n >> 16);
   } else {
     unsigned n = quantum[0] << 18 | quantum[1] << 12 | quantum[2] << 6;
-    out += static_cast<char>(n >> 16);
-    out += static_cast<char>((n >> 8) & 0xFF);
+    *next++ = static_cast<char>(n >> 16);
+    *next++ = static_cast<char>((n >> 8) & 0xFF);
   }
+  out.resize(static_cast<size_t>(next - out.data()));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "util/error_text.h"
@@ -13,11 +14,39 @@ namespace {
 
 constexpr unsigned kParseFlags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseIterativeFlag;
+// A document is parsed in place, in a copy of its text: each string is
+// unescaped where it lies and its value points there, rather than being
+// copied into the value pool.
+constexpr unsigned kInPlaceFlags = kParseFlags | rapidjson::kParseInsituFlag;
+// A text all of ASCII holds no UTF-8 sequence to check, and without that
+// check the reader scans strings 16 bytes at a time.
+constexpr unsigned kAsciiInPlaceFlags = kInPlaceFlags & ~rapidjson::kParseValidateEncodingFlag;
+// The zero bytes after the copy: the reader takes a zero byte for the end of
+// the input, as it does the end of the text itself, and may look up to 15
+// bytes past it in its 16-byte loads, or take the three bytes a truncated
+// UTF-8 sequence still expects before it finds them wrong.
+constexpr size_t kCopyPadding = 16;
+
+// The first room of the stack the values are built on, as the library sizes it.
+constexpr size_t kDomStackBytes = 1024;
+
+bool AllAscii(std::string_view s) {
+  // Eight bytes at a time: any byte with its high bit set leaves it set in `seen`.
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + sizeof seen <= s.size(); i += sizeof seen) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    seen |= word;
+  }
+  for (; i < s.size(); ++i) seen |= static_cast<unsigned char>(s[i]);
+  return (seen & 0x8080808080808080u) == 0;
+}
 
 // Forwards parse events to the document while counting the nesting depth.
 class DepthLimitedHandler {
  public:
-  explicit DepthLimitedHandler(rapidjson::Document& doc) : doc_(doc) {}
+  explicit DepthLimitedHandler(JsonDom& doc) : doc_(doc) {}
   bool Null() { return doc_.Null(); }
   bool Bool(bool b) { return doc_.Bool(b); }
   bool Int(int i) { return doc_.Int(i); }
@@ -48,59 +77,52 @@ class DepthLimitedHandler {
     }
     return true;
   }
-  rapidjson::Document& doc_;
+  JsonDom& doc_;
   int depth_ = 0;
   bool too_deep_ = false;
 };
 
-// Wraps the DOM builder's handler and notes, for every value and key, where
-// the token before it ended: the reader has moved past a token when its event
-// arrives, so the end of the previous one is what marks the start of this one.
+// Wraps the DOM builder's handler and notes where every value and key
+// begins, in document order. The reader parses a string or a number on a copy
+// of the in-place stream and moves the stream past it only after its event,
+// so the stream is then still at the token's first byte; it reports a
+// bracket before taking it, and null, true and false once taken.
 class OffsetRecordingHandler {
  public:
-  OffsetRecordingHandler(rapidjson::Document& doc, const rapidjson::MemoryStream& stream,
-                         std::vector<size_t>& ends_before)
-      : inner_(doc), stream_(stream), ends_before_(ends_before) {}
-  bool Null() { return Begin() && Done(inner_.Null()); }
-  bool Bool(bool b) { return Begin() && Done(inner_.Bool(b)); }
-  bool Int(int i) { return Begin() && Done(inner_.Int(i)); }
-  bool Uint(unsigned u) { return Begin() && Done(inner_.Uint(u)); }
-  bool Int64(int64_t i) { return Begin() && Done(inner_.Int64(i)); }
-  bool Uint64(uint64_t u) { return Begin() && Done(inner_.Uint64(u)); }
-  bool Double(double d) { return Begin() && Done(inner_.Double(d)); }
+  OffsetRecordingHandler(JsonDom& doc, rapidjson::InsituStringStream& stream, std::vector<size_t>& starts)
+      : inner_(doc), stream_(stream), starts_(starts) {}
+  bool Null() { return Taken(4) && inner_.Null(); }
+  bool Bool(bool b) { return Taken(b ? 4 : 5) && inner_.Bool(b); }
+  bool Int(int i) { return Here() && inner_.Int(i); }
+  bool Uint(unsigned u) { return Here() && inner_.Uint(u); }
+  bool Int64(int64_t i) { return Here() && inner_.Int64(i); }
+  bool Uint64(uint64_t u) { return Here() && inner_.Uint64(u); }
+  bool Double(double d) { return Here() && inner_.Double(d); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
-    return Begin() && Done(inner_.RawNumber(s, n, copy));
+    return Here() && inner_.RawNumber(s, n, copy);
   }
-  bool String(const char* s, rapidjson::SizeType n, bool copy) {
-    return Begin() && Done(inner_.String(s, n, copy));
-  }
-  bool StartObject() { return Begin() && DoneBracket(inner_.StartObject()); }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
-    return Begin() && Done(inner_.Key(s, n, copy));
-  }
-  bool EndObject(rapidjson::SizeType n) { return DoneBracket(inner_.EndObject(n)); }
-  bool StartArray() { return Begin() && DoneBracket(inner_.StartArray()); }
-  bool EndArray(rapidjson::SizeType n) { return DoneBracket(inner_.EndArray(n)); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return Here() && inner_.String(s, n, copy); }
+  bool StartObject() { return Here() && inner_.StartObject(); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return Here() && inner_.Key(s, n, copy); }
+  bool EndObject(rapidjson::SizeType n) { return inner_.EndObject(n); }
+  bool StartArray() { return Here() && inner_.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) { return inner_.EndArray(n); }
   bool too_deep() const { return inner_.too_deep(); }
 
  private:
-  bool Begin() {
-    ends_before_.push_back(last_end_);
+  // The token begins where the stream is.
+  bool Here() {
+    starts_.push_back(stream_.Tell());
     return true;
   }
-  bool Done(bool ok) {
-    last_end_ = stream_.Tell();
-    return ok;
-  }
-  // The reader reports a bracket before it takes it from the stream.
-  bool DoneBracket(bool ok) {
-    last_end_ = stream_.Tell() + 1;
-    return ok;
+  // The token of `length` bytes has just been taken.
+  bool Taken(size_t length) {
+    starts_.push_back(stream_.Tell() - length);
+    return true;
   }
   DepthLimitedHandler inner_;
-  const rapidjson::MemoryStream& stream_;
-  std::vector<size_t>& ends_before_;
-  size_t last_end_ = 0;
+  rapidjson::InsituStringStream& stream_;
+  std::vector<size_t>& starts_;
 };
 
 bool OnlyWhiteSpace(std::string_view s) {
@@ -133,30 +155,38 @@ std::string DescribePosition(std::string_view text, size_t offset) {
 }
 
 JsonDocument::JsonDocument(std::string_view text, JsonPositions positions, JsonArena* arena)
-    : text_(text), doc_(arena == nullptr ? nullptr : &arena->FreshPool()) {
+    : text_(text),
+      pool_(arena == nullptr ? &own_pool_ : &arena->FreshPool()),
+      doc_(pool_, kDomStackBytes, pool_) {
   if (OnlyWhiteSpace(text)) {
     empty_ = true;
     error_offset_ = text.size();
     return;
   }
-  rapidjson::MemoryStream ms(text.data(), text.size());
+  std::string& copy = arena == nullptr ? own_copy_ : arena->Text();
+  copy.assign(text);
+  copy.append(kCopyPadding, '\0');
+  rapidjson::InsituStringStream stream(copy.data());
   std::optional<rapidjson::Reader> own_reader;
   rapidjson::Reader& reader = arena == nullptr ? own_reader.emplace() : arena->Reader();
+  const bool ascii = AllAscii(text);
   size_t end = 0;
   bool too_deep = false;
-  // Two instantiations of the parse, so that the plain one pays nothing for
-  // the positions it does not record.
+  // Separate instantiations of the parse, so that the plain one pays nothing
+  // for the positions it does not record, and ASCII text nothing for the
+  // encoding check it cannot fail.
   auto parse = [&](auto& handler) {
-    auto generate = [&](rapidjson::Document&) {
-      rapidjson::ParseResult ok = reader.Parse<kParseFlags>(ms, handler);
-      end = ms.Tell();
+    auto generate = [&](JsonDom&) {
+      rapidjson::ParseResult ok = ascii ? reader.Parse<kAsciiInPlaceFlags>(stream, handler)
+                                        : reader.Parse<kInPlaceFlags>(stream, handler);
+      end = stream.Tell();
       return static_cast<bool>(ok);
     };
     doc_.Populate(generate);
     too_deep = handler.too_deep();
   };
   if (positions == JsonPositions::kRecord) {
-    OffsetRecordingHandler handler(doc_, ms, ends_before_);
+    OffsetRecordingHandler handler(doc_, stream, starts_);
     parse(handler);
   } else {
     DepthLimitedHandler handler(doc_);
@@ -202,7 +232,7 @@ TextPosition PositionAt(std::string_view text, size_t offset) {
 }
 
 std::optional<size_t> JsonDocument::OffsetOf(const JsonValue& value, bool at_key) const {
-  if (ends_before_.empty() || !first_error_.empty()) return std::nullopt;
+  if (starts_.empty() || !first_error_.empty()) return std::nullopt;
   // Values and keys are visited in the order the parse met them, so the n-th
   // visited is the n-th recorded. The walk keeps its own stack: documents may
   // nest thousands of levels deep.
@@ -236,11 +266,8 @@ std::optional<size_t> JsonDocument::OffsetOf(const JsonValue& value, bool at_key
       stack.pop_back();
     }
   }
-  if (!found || *found >= ends_before_.size()) return std::nullopt;
-  // The token begins after the white space and separators that follow the previous one.
-  size_t offset = ends_before_[*found];
-  while (offset < text_.size() && std::strchr(" \t\r\n,:", text_[offset]) != nullptr) ++offset;
-  return offset;
+  if (!found || *found >= starts_.size()) return std::nullopt;
+  return starts_[*found];
 }
 
 Expected<const JsonValue*> JsonDocument::FirstValue() const {

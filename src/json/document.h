@@ -19,6 +19,12 @@ namespace loom {
 /// The DOM value type used throughout the JSON engine.
 using JsonValue = rapidjson::Value;
 
+/// What a document is parsed into: its values and the stack they are built
+/// on are taken from one pool, so that a parse in an arena allocates nothing
+/// of its own.
+using JsonDom = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
+                                           rapidjson::MemoryPoolAllocator<>>;
+
 /// Nesting deeper than this is refused, so that no walk over a value can
 /// exhaust the stack.
 inline constexpr int kMaxJsonDepth = 10000;
@@ -63,11 +69,16 @@ class JsonDocument {
 
  private:
   std::string_view text_;
-  rapidjson::Document doc_;
-  // With JsonPositions::kRecord: for each value and key, in document order,
-  // where the token before it ended; its own start is found from there only
-  // when a report asks, so the parse does no scanning of its own.
-  std::vector<size_t> ends_before_;
+  // The copy of the text parsed in place, which the values' strings point
+  // into, when no arena lends its own.
+  std::string own_copy_;
+  // The pool of a document parsed without an arena; it allocates nothing
+  // until it is first used.
+  rapidjson::MemoryPoolAllocator<> own_pool_;
+  rapidjson::MemoryPoolAllocator<>* pool_;
+  JsonDom doc_;
+  // With JsonPositions::kRecord: where each value and key begins, in document order.
+  std::vector<size_t> starts_;
   // Set when the first value could not be read.
   std::string first_error_;
   // Set when the first value was read but the input holds more than white space after it.

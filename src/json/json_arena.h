@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace loom {
 
@@ -24,6 +25,9 @@ class JsonArena {
   rapidjson::MemoryPoolAllocator<>& FreshPool();
   /// The reader, whose stack is kept from one parse to the next.
   rapidjson::Reader& Reader() { return reader_; }
+  /// The buffer a document's text is copied into to be parsed in place, its
+  /// strings then read where they lie; kept from one document to the next.
+  std::string& Text() { return text_; }
 
  private:
   // Large enough for the values of a typical document; a larger one takes
@@ -32,6 +36,7 @@ class JsonArena {
   std::unique_ptr<char[]> buffer_;
   rapidjson::MemoryPoolAllocator<> pool_;
   rapidjson::Reader reader_;
+  std::string text_;
 };
 
 }  // namespace loom

@@ -27,6 +27,16 @@ Expected<void> ReadValue(const JsonValue& v, T& out, ReadContext& ctx) {
   return ValueCodec<T>::Read(v, out, ctx);
 }
 
+namespace record_reader {
+
+/// Whether two keys are the same bytes. Keys of one record mostly differ in
+/// their first byte, which is looked at before the rest is compared.
+inline bool SameKey(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a.substr(1) == b.substr(1)));
+}
+
+}  // namespace record_reader
+
 /// Fills `record` from the JSON object `v`.
 template <RecordType R>
 Expected<void> ReadRecord(const JsonValue& v, R& record, ReadContext& ctx) {
@@ -45,8 +55,11 @@ Expected<void> ReadRecord(const JsonValue& v, R& record, ReadContext& ctx) {
       ctx.path.pop_back();
       return true;
     };
-    bool found =
-        std::apply([&](const auto&... field) { return ((field.key == key && read(field)) || ...); }, table);
+    bool found = std::apply(
+        [&](const auto&... field) {
+          return ((record_reader::SameKey(field.key, key) && read(field)) || ...);
+        },
+        table);
     if (!found) {
       found = std::apply(
           [&](const auto&... field) {

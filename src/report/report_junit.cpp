@@ -8,10 +8,12 @@
 namespace loom {
 namespace {
 
-std::string Attribute(std::string_view name, std::string_view value) {
-  std::string out(" ");
-  out.append(name).append("=\"").append(XmlEscape(value)).append("\"");
-  return out;
+// Appends ` name="value"`, the value escaped.
+void Attribute(std::string& out, std::string_view name, std::string_view value) {
+  out.push_back(' ');
+  out.append(name).append("=\"");
+  AppendXmlEscaped(out, value);
+  out.push_back('"');
 }
 
 std::string Count(size_t n) { return std::to_string(n); }
@@ -33,13 +35,30 @@ std::string FindingLine(const std::string& path, const Finding& finding) {
          "\n";
 }
 
+// Whether the byte needs more than copying: markup, a control, or the start of
+// a sequence that is not ASCII.
+bool Special(char c) {
+  return c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
+}
+
 }  // namespace
 
 std::string XmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  AppendXmlEscaped(out, text);
+  return out;
+}
+
+void AppendXmlEscaped(std::string& out, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    // Plain ASCII, the whole of most paths and messages, is copied as it is.
+    size_t plain = i;
+    while (plain < text.size() && !Special(text[plain])) ++plain;
+    out.append(text.substr(i, plain - i));
+    i = plain;
+    if (i == text.size()) break;
     char32_t c = 0;
     size_t n = DecodeUtf8(text.substr(i), c);
     if (n == 0) {
@@ -74,45 +93,67 @@ std::string XmlEscape(std::string_view text) {
     }
     i += n;
   }
-  return out;
 }
 
 void JunitReportWriter::Start() {
-  out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" << Attribute("name", "loom validate")
-       << ">\n";
+  std::string root = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
+  Attribute(root, "name", "loom validate");
+  out_ << root << ">\n";
 }
 
 void JunitReportWriter::Add(const FileReport& file) {
   const bool failed = file.outcome == FileOutcome::kInvalid;
   const bool error = file.outcome == FileOutcome::kError;
   const bool skipped = file.outcome == FileOutcome::kSkipped;
-  out_ << "  <testsuite" << Attribute("name", file.path) << Attribute("tests", "1")
-       << Attribute("failures", failed ? "1" : "0") << Attribute("errors", error ? "1" : "0")
-       << Attribute("skipped", skipped ? "1" : "0") << ">\n";
-  out_ << "    <testcase" << Attribute("name", file.path) << Attribute("classname", "loom.validate")
-       << Attribute("file", file.path);
+  std::string& out = suite_;
+  out.assign("  <testsuite");
+  Attribute(out, "name", file.path);
+  Attribute(out, "tests", "1");
+  Attribute(out, "failures", failed ? "1" : "0");
+  Attribute(out, "errors", error ? "1" : "0");
+  Attribute(out, "skipped", skipped ? "1" : "0");
+  out.append(">\n    <testcase");
+  Attribute(out, "name", file.path);
+  Attribute(out, "classname", "loom.validate");
+  Attribute(out, "file", file.path);
   if (file.outcome == FileOutcome::kValid) {
-    out_ << "/>\n  </testsuite>\n";
+    out.append("/>\n  </testsuite>\n");
+    out_ << out;
     return;
   }
-  out_ << ">\n";
+  out.append(">\n");
   if (skipped) {
-    out_ << "      <skipped" << Attribute("message", "project document") << "/>\n";
+    out.append("      <skipped");
+    Attribute(out, "message", "project document");
+    out.append("/>\n");
   } else if (error && file.error_position) {
     // Not well-formed JSON: placed as a finding is.
-    out_ << "      <error" << Attribute("message", file.error) << Attribute("type", "syntax") << ">"
-         << XmlEscape(PlacePrefix(file.path, file.error_position) + file.error) << "</error>\n";
+    out.append("      <error");
+    Attribute(out, "message", file.error);
+    Attribute(out, "type", "syntax");
+    out.push_back('>');
+    AppendXmlEscaped(out, PlacePrefix(file.path, file.error_position) + file.error);
+    out.append("</error>\n");
   } else if (error) {
-    out_ << "      <error" << Attribute("message", file.error) << Attribute("type", "read") << ">"
-         << XmlEscape(file.error) << "</error>\n";
+    out.append("      <error");
+    Attribute(out, "message", file.error);
+    Attribute(out, "type", "read");
+    out.push_back('>');
+    AppendXmlEscaped(out, file.error);
+    out.append("</error>\n");
   } else {
     const size_t n = file.findings.size();
     std::string body;
     for (const Finding& finding : file.findings) body += FindingLine(file.path, finding);
-    out_ << "      <failure" << Attribute("message", Count(n) + (n == 1 ? " problem" : " problems"))
-         << Attribute("type", "validation") << ">" << XmlEscape(body) << "</failure>\n";
+    out.append("      <failure");
+    Attribute(out, "message", Count(n) + (n == 1 ? " problem" : " problems"));
+    Attribute(out, "type", "validation");
+    out.push_back('>');
+    AppendXmlEscaped(out, body);
+    out.append("</failure>\n");
   }
-  out_ << "    </testcase>\n  </testsuite>\n";
+  out.append("    </testcase>\n  </testsuite>\n");
+  out_ << out;
 }
 
 void JunitReportWriter::Finish() { out_ << "</testsuites>\n"; }

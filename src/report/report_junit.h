@@ -27,6 +27,8 @@ class JunitReportWriter : public ReportWriter {
 
  private:
   std::ostream& out_;
+  // One file's suite is built here, kept from one file to the next.
+  std::string suite_;
 };
 
 /// `text` fit for XML character data and attribute values: markup characters
@@ -34,5 +36,8 @@ class JunitReportWriter : public ReportWriter {
 /// (controls other than tab, line feed and carriage return, U+FFFE, U+FFFF)
 /// spelled out as \u and four hex digits.
 std::string XmlEscape(std::string_view text);
+
+/// Appends XmlEscape(text) to `out`.
+void AppendXmlEscaped(std::string& out, std::string_view text);
 
 }  // namespace loom

@@ -12,18 +12,29 @@ void TextReportWriter::Add(const FileReport& file) {
     case FileOutcome::kError:
       return;
     case FileOutcome::kSkipped:
-      out_ << status::Line(status::kSkipProject, file.path);
-      return;
+      Line(status::kSkipProject, file.path);
+      break;
     case FileOutcome::kValid:
-      out_ << status::Line(status::kOk, file.path);
-      return;
+      Line(status::kOk, file.path);
+      break;
     case FileOutcome::kInvalid:
-      out_ << status::Line(status::kFail, file.path);
+      Line(status::kFail, file.path);
       for (const Finding& finding : file.findings) {
-        out_ << "\t\t" << VisibleText(finding.location) << " - " << VisibleText(finding.message) << '\n';
+        line_.append("\t\t");
+        AppendVisibleText(line_, finding.location);
+        line_.append(" - ");
+        AppendVisibleText(line_, finding.message);
+        line_.push_back('\n');
       }
-      return;
+      break;
   }
+  out_ << line_;
+}
+
+void TextReportWriter::Line(std::string_view mark, std::string_view path) {
+  line_.assign(mark);
+  AppendVisibleText(line_, path);
+  line_.push_back('\n');
 }
 
 }  // namespace loom

@@ -4,6 +4,8 @@
 // with one line per problem under a FAIL line.
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "report/report_writer.h"
 
@@ -22,7 +24,12 @@ class TextReportWriter final : public ReportWriter {
   bool CompletesAfterError() const override { return false; }
 
  private:
+  // Writes `mark`, the path as VisibleText shows it and a line feed.
+  void Line(std::string_view mark, std::string_view path);
+
   std::ostream& out_;
+  // The lines of one file are built here, kept from one file to the next.
+  std::string line_;
 };
 
 }  // namespace loom

@@ -8,10 +8,14 @@ namespace loom {
 
 namespace {
 
-std::string Visible(std::string_view text, bool keep_line_feeds) {
-  std::string out;
-  out.reserve(text.size());
+void AppendVisible(std::string& out, std::string_view text, bool keep_line_feeds) {
   while (!text.empty()) {
+    // Printable ASCII, the whole of most paths and messages, is taken as it is.
+    size_t plain = 0;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     char32_t code_point = 0;
     size_t length = DecodeUtf8(text, code_point);
     char escape[8];
@@ -27,6 +31,12 @@ std::string Visible(std::string_view text, bool keep_line_feeds) {
     }
     text.remove_prefix(length);
   }
+}
+
+std::string Visible(std::string_view text, bool keep_line_feeds) {
+  std::string out;
+  out.reserve(text.size());
+  AppendVisible(out, text, keep_line_feeds);
   return out;
 }
 
@@ -35,5 +45,7 @@ std::string Visible(std::string_view text, bool keep_line_feeds) {
 std::string VisibleText(std::string_view text) { return Visible(text, false); }
 
 std::string VisibleLines(std::string_view text) { return Visible(text, true); }
+
+void AppendVisibleText(std::string& out, std::string_view text) { AppendVisible(out, text, false); }
 
 }  // namespace loom

@@ -16,6 +16,9 @@ namespace loom {
 /// UTF-8 as \x and two hex digits ("\xff"); all other text is unchanged.
 std::string VisibleText(std::string_view text);
 
+/// Appends VisibleText(text) to `out`, for lines built in a buffer kept from one to the next.
+void AppendVisibleText(std::string& out, std::string_view text);
+
 /// VisibleText for text shown over several lines, such as an error report:
 /// line feeds are kept as they are.
 std::string VisibleLines(std::string_view text);

@@ -70,6 +70,16 @@ TEST(JsonDocument, SyntaxErrorsNameTheLineAndColumnOfTheUnexpectedToken) {
        "invalid JSON at line 1, column 4: missing a comma or ']' after an array element"},
       {"[\"\xC3\xA9\",\n \"\xFF\"]", "invalid JSON at line 2, column 3: invalid encoding in string",
        "invalid JSON at line 2, column 3: invalid encoding in string"},
+
+      // A UTF-8 sequence cut short by the end of the text.
+      {"[\"\xE2", "invalid JSON at line 1, column 3: invalid encoding in string",
+       "invalid JSON at line 1, column 3: invalid encoding in string"},
+      {"[\"ab\xF0\x9F", "invalid JSON at line 1, column 5: invalid encoding in string",
+       "invalid JSON at line 1, column 5: invalid encoding in string"},
+      // A zero byte ends a string as the end of the text does, but is no end of the text.
+      {std::string_view("[\"a\0b\"]", 7),
+       "invalid JSON at line 1, column 4: missing a closing quotation mark in string",
+       "invalid JSON at line 1, column 4: missing a closing quotation mark in string"},
   };
   for (const auto& c : cases) ExpectReads(c);
 }
@@ -132,7 +142,8 @@ TEST(JsonDocument, RefusesNestingDeeperThanTheLimit) {
 // before it.
 TEST(JsonDocumentOffsets, FindEachValueAndKeyWhereItBegins) {
   const std::string_view text =
-      " {\"a\" :[1, {\"b\":{}} ,\"x\\\"y\"],\n\t\"c\\u0041\": {\"d\": [[]], \"e\": null}}";
+      " {\"a\" :[1, {\"b\":{}} ,\"x\\\"y\"],\n\t\"c\\u0041\": {\"d\": [[]], \"e\": null, \"f\":[true,false , "
+      "-2.5e3]}}";
   JsonDocument document(text, JsonPositions::kRecord);
   const JsonValue& root = **document.WholeValue();
   const JsonValue& a = root["a"];
@@ -151,6 +162,10 @@ TEST(JsonDocumentOffsets, FindEachValueAndKeyWhereItBegins) {
       {&root["cA"], true, "\"c\\u0041\""},
       {&root["cA"]["d"][0], false, "[]]"},
       {&root["cA"]["e"], true, "\"e\": null"},
+      {&root["cA"]["e"], false, "null,"},
+      {&root["cA"]["f"][0], false, "true,"},
+      {&root["cA"]["f"][1], false, "false ,"},
+      {&root["cA"]["f"][2], false, "-2.5e3]"},
   };
   for (const auto& c : cases) {
     auto offset = document.OffsetOf(*c.value, c.at_key);

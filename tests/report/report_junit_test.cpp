@@ -18,6 +18,7 @@ TEST(XmlEscape, KeepsTheReportWellFormed) {
       {"tab\tline\ncr\r", "tab\tline\ncr\r"},
       {std::string_view("nul\0esc\x1b", 8), "nul\\u0000esc\\u001b"},
       {"bad\xFFutf8", "bad\xEF\xBF\xBDutf8"},
+      {"del\x7f", "del\x7f"},
       {"\xEF\xBF\xBE", "\\ufffe"},
       {"\xC3\xA9\xF0\x9F\x98\x80", "\xC3\xA9\xF0\x9F\x98\x80"},
   };

@@ -34,6 +34,15 @@ TEST(VisibleText, SpellsOutControlsAndStrayBytesOnly) {
   for (const auto& c : cases) EXPECT_EQ(VisibleText(c.text), c.shown) << c.shown;
 }
 
+// Lines are built in a buffer kept from one to the next: the text goes after what it holds.
+TEST(AppendVisibleText, AppendsToWhatIsThere) {
+  std::string line = "\tOK\t";
+  AppendVisibleText(line,
+                    "a\x1b"
+                    "b\xff");
+  EXPECT_EQ(line, "\tOK\ta\\u001bb\\xff");
+}
+
 TEST(VisibleLines, KeepsLineFeedsOnly) {
   EXPECT_EQ(VisibleLines("first\nsecond\r\n\x1b[2J\n"), "first\nsecond\\u000d\n\\u001b[2J\n");
 }

@@ -4,6 +4,7 @@
 
 #include "configuration/connectorconfig/library.h"
 #include "json/document.h"
+#include "json/json_arena.h"
 #include "record/read_context.h"
 
 namespace loom {
@@ -20,7 +21,11 @@ DecodedCredentials Decode(const Connector& connector, bool strict) {
   // Only the first JSON value is read; whatever follows it is not examined.
   std::string_view payload =
       connector.Configuration.data ? std::string_view(*connector.Configuration.data) : "";
-  JsonDocument doc(payload);
+  // The payload's values are read into the credentials record before the
+  // document goes, so one value pool and reader serve every payload a thread
+  // reads, rather than a fresh pool for each connector.
+  static thread_local JsonArena arena;
+  JsonDocument doc(payload, JsonPositions::kNone, &arena);
   auto value = doc.FirstValue();
   if (!value) {
     out.error = value.error();
