@@ -43,7 +43,7 @@ std::string ListingTable(const std::vector<ConfigurationListItem>& items) {
 }
 
 std::string ListingJson(const std::vector<ConfigurationListItem>& items) {
-  JsonWriter writer("  ");
+  JsonWriter writer("  ", JsonEscapes::kDisplay);
   writer.BeginArray();
   for (const ConfigurationListItem& item : items) {
     if (IsProjectKind(item.Kind)) continue;

@@ -16,7 +16,8 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view s) {
+void AppendJsonString(std::string& out, std::string_view s, JsonEscapes escapes) {
+  const bool display = escapes == JsonEscapes::kDisplay;
   out += '"';
   size_t i = 0;
   while (i < s.size()) {
@@ -32,6 +33,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
       if (n == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
           (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
         AppendUnicodeEscape(out, 0x2028 + (static_cast<unsigned char>(s[i + 2]) & 1));
+      } else if (display && n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+        AppendUnicodeEscape(out, static_cast<unsigned char>(s[i + 1]));
       } else {
         out.append(s.substr(i, n));
       }
@@ -67,7 +70,7 @@ void AppendJsonString(std::string& out, std::string_view s) {
         AppendUnicodeEscape(out, c);
         break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || (display && c == 0x7F)) {
           AppendUnicodeEscape(out, c);
         } else {
           out += static_cast<char>(c);
@@ -117,14 +120,14 @@ void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  AppendJsonString(out_, key);
+  AppendJsonString(out_, key, escapes_);
   out_ += indent_.empty() ? ":" : ": ";
   after_key_ = true;
 }
 
 void JsonWriter::String(std::string_view s) {
   BeforeValue();
-  AppendJsonString(out_, s);
+  AppendJsonString(out_, s, escapes_);
 }
 
 void JsonWriter::Int(int64_t n) {

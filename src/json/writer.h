@@ -11,11 +11,24 @@
 
 namespace loom {
 
+/// Which characters a JSON string spells as \u escapes beyond the written
+/// form's own.
+enum class JsonEscapes {
+  /// A document as loom writes it: text stays as it was given.
+  kDocument,
+  /// Output for a terminal or a log (reports, listings): also DEL and the C1
+  /// controls U+0080 to U+009F, which some terminals act on, so that text
+  /// from documents or the platform cannot steer what shows them. A JSON
+  /// reader gets the same strings back.
+  kDisplay,
+};
+
 /// Builds JSON text token by token.
 class JsonWriter {
  public:
   /// `indent` is the unit of one nesting level; empty means compact output.
-  explicit JsonWriter(std::string indent = "") : indent_(std::move(indent)) {}
+  explicit JsonWriter(std::string indent = "", JsonEscapes escapes = JsonEscapes::kDocument)
+      : indent_(std::move(indent)), escapes_(escapes) {}
 
   void BeginObject();
   void EndObject();
@@ -46,14 +59,15 @@ class JsonWriter {
   void NewLine(size_t depth);
 
   std::string indent_;
+  JsonEscapes escapes_;
   std::string out_;
   // One entry per open container: how many members or elements it has so far.
   std::vector<size_t> counts_;
   bool after_key_ = false;
 };
 
-/// Appends `s` to `out` as a JSON string with loom's escapes. Invalid UTF-8
-/// bytes become U+FFFD.
-void AppendJsonString(std::string& out, std::string_view s);
+/// Appends `s` to `out` as a JSON string with loom's escapes, and those of
+/// `escapes`. Invalid UTF-8 bytes become U+FFFD.
+void AppendJsonString(std::string& out, std::string_view s, JsonEscapes escapes = JsonEscapes::kDocument);
 
 }  // namespace loom

@@ -25,7 +25,7 @@ class JsonReportWriter : public ReportWriter {
 
  private:
   std::ostream& out_;
-  JsonWriter w_{"  "};
+  JsonWriter w_{"  ", JsonEscapes::kDisplay};
   size_t counts_[4] = {0, 0, 0, 0};
   size_t findings_ = 0;
 };

@@ -29,7 +29,7 @@ class SarifReportWriter : public ReportWriter {
  private:
   std::ostream& out_;
   std::string working_dir_;
-  JsonWriter w_{"  "};
+  JsonWriter w_{"  ", JsonEscapes::kDisplay};
 };
 
 /// `path` as a URI reference: relative to `working_dir` when it lies below

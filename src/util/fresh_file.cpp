@@ -47,7 +47,15 @@ Expected<bool> WriteFreshFile(const std::string& path,
     if (errno == EEXIST) return false;
     return Unexpected(OsErrorText("open", path, errno));
   }
-  Expected<void> filled = Fill(fd.Get(), path, produce, mode);
+  Expected<void> filled = Ok();
+  try {
+    filled = Fill(fd.Get(), path, produce, mode);
+  } catch (...) {
+    // A producer that throws (out of memory, say) leaves no partial file behind either.
+    fd.Reset();
+    ::unlink(path.c_str());
+    throw;
+  }
   // A close error may be a delayed write error: the file is then incomplete.
   Expected<void> closed = fd.Close(path);
   if (filled && !closed) filled = std::move(closed);

@@ -22,8 +22,8 @@ namespace loom {
 /// `path` with exactly the permission bits `mode` (the umask does not
 /// apply). False, with nothing written, when something (a dangling link
 /// included) already has that name. An error of `produce` is returned
-/// unchanged; other errors read "<operation> <path>: <reason>". On any error
-/// the file is removed.
+/// unchanged; other errors read "<operation> <path>: <reason>". On any error,
+/// and when `produce` throws, the file is removed.
 Expected<bool> WriteFreshFile(const std::string& path,
                               const std::function<Expected<void>(const FileSink&)>& produce, mode_t mode);
 

@@ -32,20 +32,22 @@ TEST(ListingJson, HoldsEveryItemButProjectsInTheOrderGiven) {
             "]\n");
 }
 
+// Controls, the C1 ones and DEL included, are spelled out as JSON escapes;
+// every other character stays as the platform gave it.
 TEST(ListingJson, EscapesThePlatformsTextAsJsonOnly) {
   const std::vector<ConfigurationListItem> items = {
-      {"Connector", "a\"b\\c", "\x1b[2J\r\n\t<b>&\xC2\x9B caf\xC3\xA9 \xE2\x80\xA8", false},
+      {"Connector", "a\"b\\c", "\x1b[2J\r\n\t<b>&\xC2\x9B\x7f caf\xC3\xA9 \xE2\x80\xA8", false},
   };
-  EXPECT_EQ(
-      ListingJson(items),
-      "[\n"
-      "  {\n"
-      "    \"kind\": \"Connector\",\n"
-      "    \"id\": \"a\\\"b\\\\c\",\n"
-      "    \"description\": \"\\u001b[2J\\r\\n\\t\\u003cb\\u003e\\u0026\xC2\x9B caf\xC3\xA9 \\u2028\",\n"
-      "    \"disabled\": false\n"
-      "  }\n"
-      "]\n");
+  EXPECT_EQ(ListingJson(items),
+            "[\n"
+            "  {\n"
+            "    \"kind\": \"Connector\",\n"
+            "    \"id\": \"a\\\"b\\\\c\",\n"
+            "    \"description\": \"\\u001b[2J\\r\\n\\t\\u003cb\\u003e\\u0026\\u009b\\u007f caf\xC3\xA9 "
+            "\\u2028\",\n"
+            "    \"disabled\": false\n"
+            "  }\n"
+            "]\n");
 }
 
 TEST(ListingJson, OfNothingIsAnEmptyArray) {

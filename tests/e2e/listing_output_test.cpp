@@ -77,6 +77,8 @@ TEST_F(ListingOutputTest, JsonHoldsEveryItemButProjectsInThePlatformsOrder) {
     EXPECT_EQ(result.err, "") << name;
     EXPECT_EQ(result.status, 0) << name;
     ExpectListing(result.out, c.items, name);
+    // The C1 control reads back the same, but reaches no terminal as it is.
+    EXPECT_EQ(result.out.find("\xC2\x9B"), std::string::npos) << name;
   }
 }
 

@@ -40,6 +40,33 @@ TEST(AppendJsonString, WritesTheDocumentEscapes) {
   for (const auto& c : cases) EXPECT_EQ(Quoted(c.input), c.written) << c.input;
 }
 
+// Output for a terminal also spells out DEL and the C1 controls, which a
+// document keeps as they are; the characters around them are untouched.
+TEST(AppendJsonString, DisplayFormSpellsOutDelAndC1Controls) {
+  struct Case {
+    std::string_view input;
+    const char* document;
+    const char* display;
+  } cases[] = {
+      {"del \x7f", "\"del \x7f\"", R"("del \u007f")"},
+      {"\xC2\x80 \xC2\x9B[2J \xC2\x9F", "\"\xC2\x80 \xC2\x9B[2J \xC2\x9F\"", R"("\u0080 \u009b[2J \u009f")"},
+      {"\xC2\xA0\xC2\xA9 \xC3\x80", "\"\xC2\xA0\xC2\xA9 \xC3\x80\"", "\"\xC2\xA0\xC2\xA9 \xC3\x80\""},
+      {"\x1b<", R"("\u001b\u003c")", R"("\u001b\u003c")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Quoted(c.input), c.document) << c.input;
+    std::string display;
+    AppendJsonString(display, c.input, JsonEscapes::kDisplay);
+    EXPECT_EQ(display, c.display) << c.input;
+  }
+  JsonWriter writer("", JsonEscapes::kDisplay);
+  writer.BeginObject();
+  writer.Key("k\xC2\x85");
+  writer.String("v\x7f");
+  writer.EndObject();
+  EXPECT_EQ(writer.str(), R"({"k\u0085":"v\u007f"})");
+}
+
 TEST(AppendJsonString, ReplacesEachByteOfInvalidUtf8) {
   const std::string kReplacement = "\xEF\xBF\xBD";
   struct Case {

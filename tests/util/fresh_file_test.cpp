@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -85,6 +86,17 @@ TEST(WriteFreshFile, RemovesAFileItCouldNotWriteWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ASSERT_FALSE(too_large);
   EXPECT_EQ(too_large.error().message, "write " + path.string() + ": file too large");
+  EXPECT_FALSE(fs::exists(path));
+
+  // A producer that throws after writing part of the file.
+  EXPECT_THROW(WriteFreshFile(
+                   path,
+                   [](const FileSink& sink) -> Expected<void> {
+                     TRY(sink("{\"partial\":"));
+                     throw std::bad_alloc();
+                   },
+                   0600),
+               std::bad_alloc);
   EXPECT_FALSE(fs::exists(path));
 }
 
