@@ -59,10 +59,13 @@ const std::map<std::string, std::string> kValid = {
 // The valid payload of `library` with the members of `patch` set; a member
 // whose value is "$remove" is taken out instead.
 std::string Patched(const std::string& library, const std::string& patch) {
+  // Parsed with their lengths: a NUL-terminated parse scans strings 16 bytes
+  // at a time and may read past the end of an unpadded text.
+  const std::string& valid = kValid.at(library);
   rapidjson::Document base;
-  base.Parse(kValid.at(library).c_str());
+  base.Parse(valid.data(), valid.size());
   rapidjson::Document changes;
-  changes.Parse(patch.c_str());
+  changes.Parse(patch.data(), patch.size());
   EXPECT_FALSE(base.HasParseError() || changes.HasParseError()) << patch;
   // Read through a const view: the mutable iterators compare ambiguously under C++20.
   for (const auto& m : std::as_const(changes).GetObject()) {
