@@ -60,8 +60,7 @@ Expected<ApiChannel> OpenTlsChannel(const TlsPeer& peer) {
   Fd local;
   TRY_ASSIGN(std::shared_ptr<TlsTunnel> tunnel, TlsTunnel::Open(peer, local));
   // Requests name the host as the user gave it, not the socket pair.
-  const std::string authority = peer.host.find(':') != std::string::npos ? "[" + peer.host + "]:" + peer.port
-                                                                         : peer.host + ":" + peer.port;
+  const std::string authority = HostAndPort(peer);
   arguments.SetString(GRPC_ARG_DEFAULT_AUTHORITY, authority);
   // The library takes the socket over.
   std::shared_ptr<grpc::Channel> channel =

@@ -123,17 +123,17 @@ constexpr size_t kBufferBytes = 64 << 10;
 // The most handed to one SSL_write: one TLS record.
 constexpr size_t kRecordBytes = 16 << 10;
 
-std::string HostPort(const TlsPeer& peer) {
-  if (peer.host.find(':') != std::string::npos) return "[" + peer.host + "]:" + peer.port;
-  return peer.host + ":" + peer.port;
-}
-
 bool IsIpAddress(const std::string& host) {
   unsigned char address[sizeof(in6_addr)];
   return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
 }  // namespace
+
+std::string HostAndPort(const TlsPeer& peer) {
+  if (peer.host.find(':') != std::string::npos) return "[" + peer.host + "]:" + peer.port;
+  return peer.host + ":" + peer.port;
+}
 
 struct TlsTunnel::State {
   const SslApi& api;
@@ -250,7 +250,7 @@ struct TlsTunnel::State {
       tcp = std::move(socket);
       return Ok();
     }
-    return Unexpected("cannot connect to " + HostPort(peer) + ": " + SystemErrorText(last_error));
+    return Unexpected("cannot connect to " + HostAndPort(peer) + ": " + SystemErrorText(last_error));
   }
 
   Expected<void> Handshake() {
@@ -264,7 +264,7 @@ struct TlsTunnel::State {
                    const_cast<char*>(peer.host.c_str()));
       api.set1_host(ssl, peer.host.c_str());
     }
-    const std::string failed = "TLS handshake with " + HostPort(peer) + " failed: ";
+    const std::string failed = "TLS handshake with " + HostAndPort(peer) + " failed: ";
     for (;;) {
       errno = 0;
       const int result = api.connect(ssl);
@@ -290,7 +290,7 @@ struct TlsTunnel::State {
   // Carries bytes both ways until either side closes, the connection fails
   // or the tunnel is stopped.
   void Pump() {
-    const std::string broken = "TLS connection to " + HostPort(peer) + " failed: ";
+    const std::string broken = "TLS connection to " + HostAndPort(peer) + " failed: ";
     std::string up;           // from the local socket, to be sent to the server
     std::string down;         // from the server, to be written to the local socket
     size_t retry_length = 0;  // an SSL_write to repeat with the same bytes

@@ -30,6 +30,10 @@ struct TlsPeer {
   std::string trusted_name;
 };
 
+/// "HOST:PORT" of `peer`, an IPv6 address in brackets: how messages and
+/// requests name it.
+std::string HostAndPort(const TlsPeer& peer);
+
 /// A TLS connection to a peer and the thread that carries bytes between it
 /// and a local socket. The connection is made on the thread, so that opening
 /// never waits: a failure closes the local socket, which fails the call that
