@@ -10,7 +10,7 @@
 namespace loom {
 
 /// What a run operation gets: its positional arguments and its outputs.
-/// Flag values are read from the variables of cmd/flags.h.
+/// Flag values reach it separately, in the options of its command.
 class CommandRun {
  public:
   CommandRun(const Command& command, std::vector<std::string> positional, std::string_view version_string);

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -41,11 +42,13 @@ std::string RandomSuffix() {
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     // Without the system's randomness, the clock and process still make the
     // name unlikely to be taken; a taken name only costs another attempt.
-    static unsigned counter = 0;
+    // The count is shared by the threads that stage files at once.
+    static std::atomic<unsigned> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     unsigned long mixed = static_cast<unsigned long>(now.tv_nsec) ^
-                          (static_cast<unsigned long>(::getpid()) << 16) ^ (++counter * 2654435761u);
+                          (static_cast<unsigned long>(::getpid()) << 16) ^
+                          ((counter.fetch_add(1, std::memory_order_relaxed) + 1) * 2654435761u);
     for (unsigned char& byte : random) {
       byte = static_cast<unsigned char>(mixed);
       mixed = mixed * 6364136223846793005u + 1442695040888963407u;
