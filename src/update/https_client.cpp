@@ -142,6 +142,7 @@ Expected<HttpsResponse> HttpsGet(const std::string& url, const HttpsOptions& opt
   if (code != CURLE_OK)
     return Unexpected(std::string("cannot set up the request: ") + curl.easy_strerror(code));
 
+  const auto started = std::chrono::steady_clock::now();
   code = curl.easy_perform(handle.get());
   if (code == CURLE_WRITE_ERROR && !sink.refusal.empty()) return Unexpected(sink.refusal);
   if (code == CURLE_FILESIZE_EXCEEDED) {
@@ -150,13 +151,11 @@ Expected<HttpsResponse> HttpsGet(const std::string& url, const HttpsOptions& opt
   if (code == CURLE_OPERATION_TIMEDOUT) {
     // One code stands for every time limit; what was reached tells them apart.
     curl_off_t connected = 0;
-    curl_off_t elapsed = 0;
     curl.easy_getinfo(handle.get(), CURLINFO_APPCONNECT_TIME_T, &connected);
-    curl.easy_getinfo(handle.get(), CURLINFO_TOTAL_TIME_T, &elapsed);
     if (connected == 0 && options.connect_timeout <= options.total_timeout) {
       return Unexpected("no connection within " + DurationText(options.connect_timeout));
     }
-    if (std::chrono::microseconds(elapsed) >= options.total_timeout) {
+    if (std::chrono::steady_clock::now() - started >= options.total_timeout) {
       return Unexpected("the transfer took longer than " + DurationText(options.total_timeout));
     }
     return Unexpected("the transfer stalled: less than " + std::to_string(options.low_speed_bytes) +

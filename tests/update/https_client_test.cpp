@@ -111,10 +111,12 @@ TEST_F(HttpsGetTest, GivesUpOnStallingAndEndlessAnswers) {
   test::LoopbackListener silent;  // takes connections and never speaks TLS
   const std::string silent_url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
   HttpsOptions options = Trusting();
-  options.connect_timeout = milliseconds(300);
+  options.connect_timeout = milliseconds(5000);
   options.low_speed_time = std::chrono::seconds(1);
-  options.total_timeout = milliseconds(5000);
+  options.total_timeout = milliseconds(10000);
   options.max_body_bytes = size_t{1} << 20;
+  HttpsOptions short_connect = options;
+  short_connect.connect_timeout = milliseconds(300);
   HttpsOptions short_total = options;
   short_total.total_timeout = milliseconds(600);
   const struct {
@@ -122,7 +124,7 @@ TEST_F(HttpsGetTest, GivesUpOnStallingAndEndlessAnswers) {
     HttpsOptions options;
     std::string error;
   } cases[] = {
-      {silent_url, options, "no connection within 300 ms"},
+      {silent_url, short_connect, "no connection within 300 ms"},
       {server_.Url() + "/stall", options, "the transfer stalled: less than 1024 bytes a second for 1 s"},
       {server_.Url() + "/stall", short_total, "the transfer took longer than 600 ms"},
       {server_.Url() + "/endless", options, "the answer exceeds the limit of 1 MiB"},
