@@ -155,7 +155,10 @@ Expected<HttpsResponse> HttpsGet(const std::string& url, const HttpsOptions& opt
     if (connected == 0 && options.connect_timeout <= options.total_timeout) {
       return Unexpected("no connection within " + DurationText(options.connect_timeout));
     }
-    if (std::chrono::steady_clock::now() - started >= options.total_timeout) {
+    // A stall is noticed only once low_speed_time has passed; libcurl may end
+    // the whole request a fraction of a millisecond before our own count does.
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    if (elapsed >= options.total_timeout || elapsed < options.low_speed_time) {
       return Unexpected("the transfer took longer than " + DurationText(options.total_timeout));
     }
     return Unexpected("the transfer stalled: less than " + std::to_string(options.low_speed_bytes) +
