@@ -35,14 +35,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Depends come from the shared objects the programs are linked against: gRPC,
-# protobuf, absl and yaml-cpp are linked in, so only the C and C++ runtimes
-# and zlib remain. libcurl is opened by self-update alone, when it runs, so it is a
-# recommendation: every other command works without it, and a packaged loom is
-# updated through the package manager anyway. self-update checks the server
-# against the system's certificates. OpenSSL is opened the same way, only for
-# an https:// API host.
+# protobuf, absl and yaml-cpp are linked in, so the C and C++ runtimes, zlib
+# and OpenSSL (libssl3, which gRPC's TLS uses, shared so that Debian's
+# security updates reach it) remain. libcurl is opened by self-update alone,
+# when it runs, so it is a recommendation: every other command works without
+# it, and a packaged loom is updated through the package manager anyway.
+# self-update and an https:// API host check the server against the system's
+# certificates.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, libssl3, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, ca-certificates")
 # cpack dates the files and members of the package with SOURCE_DATE_EPOCH when
 # it is set, and with the time it runs otherwise: it gets the build time, read
 # when cpack loads this file.

@@ -46,6 +46,7 @@ std::string EmulatorUsage() {
          "  --verify-failure-type N   answer verifications with failure type number N\n"
          "  --stall-after N           take every call after the first N and never answer it\n"
          "  --gzip-answers            compress answers with gzip\n"
+         "  --max-connection-age MS   send GOAWAY to each connection MS milliseconds after it opens\n"
          "  --tls-cert FILE           serve TLS with this PEM certificate (and its chain)\n"
          "  --tls-key FILE            the PEM private key of --tls-cert\n"
          "  --help                    show this help\n";
@@ -86,7 +87,8 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
                                                            {"--stall-after", 9},
                                                            {"--tls-cert", 10},
                                                            {"--tls-key", 11},
-                                                           {"--refuse-delete-after", 12}};
+                                                           {"--refuse-delete-after", 12},
+                                                           {"--max-connection-age", 13}};
     auto known = kValueFlags.find(flag);
     if (known == kValueFlags.end()) return Unexpected("unknown flag " + flag);
     if (!value) {
@@ -140,6 +142,12 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
         break;
       case 12: {
         TRY_ASSIGN(options.refuse_delete_after, ParseCount(flag, *value, 1 << 30));
+        break;
+      }
+      case 13: {
+        TRY_ASSIGN(options.max_connection_age_ms, ParseCount(flag, *value, 1 << 30));
+        if (*options.max_connection_age_ms == 0)
+          return Unexpected("invalid value " + *value + " for " + flag);
         break;
       }
     }

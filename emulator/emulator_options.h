@@ -37,6 +37,10 @@ struct EmulatorOptions {
   /// TLS with; both empty for plaintext.
   std::string tls_cert;
   std::string tls_key;
+  /// Each connection is sent GOAWAY this many milliseconds after it opens,
+  /// and closed once its calls are answered (at most a grace period later),
+  /// as a server with a maximum connection age or a load balancer does.
+  std::optional<int> max_connection_age_ms;
   /// Answers are compressed with gzip (for clients that accept it).
   bool gzip_answers = false;
   /// Print the usage and stop.

@@ -26,6 +26,9 @@ Expected<std::shared_ptr<grpc::ServerCredentials>> ListeningCredentials(const Em
   return grpc::SslServerCredentials(ssl_options);
 }
 
+// How long a connection past its age may go on for the calls under way.
+constexpr int kConnectionAgeGraceMs = 10000;
+
 }  // namespace
 
 Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOptions& options) {
@@ -55,6 +58,11 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
   builder.AddListeningPort(address, credentials, &server->port_);
   builder.RegisterService(server->service_.get());
   if (options.gzip_answers) builder.SetDefaultCompressionAlgorithm(GRPC_COMPRESS_GZIP);
+  if (options.max_connection_age_ms) {
+    builder.AddChannelArgument(GRPC_ARG_MAX_CONNECTION_AGE_MS, *options.max_connection_age_ms);
+    // Calls under way when GOAWAY is sent are answered before the close.
+    builder.AddChannelArgument(GRPC_ARG_MAX_CONNECTION_AGE_GRACE_MS, kConnectionAgeGraceMs);
+  }
   server->server_ = builder.BuildAndStart();
   if (server->server_ == nullptr || server->port_ == 0) {
     return Unexpected("cannot listen on " + address);

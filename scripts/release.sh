@@ -18,12 +18,13 @@ cmake -DLOOM="$build_dir/src/loom" -DVERSION="$version" -DSHARE_DIR="$build_dir/
 
 release="$outdir/tools/loom/$version/linux/loom"
 # A release must run on a stock Debian 12: it may need the C library and zlib
-# (both of required priority, so on every system) and nothing else.
+# (both of required priority, so on every system) and OpenSSL's libssl3 (which
+# the Debian package depends on, and most systems have), and nothing else.
 extra=$(ldd "$release" | awk '{print $1}' |
-  grep -Ev '^(linux-vdso\.so\.1|libc\.so\.6|libm\.so\.6|libz\.so\.1|/.*/ld-linux[-.a-z0-9_]*\.so\.[0-9]+)$' ||
+  grep -Ev '^(linux-vdso\.so\.1|libc\.so\.6|libm\.so\.6|libz\.so\.1|libssl\.so\.3|libcrypto\.so\.3|/.*/ld-linux[-.a-z0-9_]*\.so\.[0-9]+)$' ||
   true)
 if [ -n "$extra" ]; then
-  echo "release.sh: $release needs shared objects beyond the C library and zlib:" $extra >&2
+  echo "release.sh: $release needs shared objects beyond the C library, zlib and OpenSSL:" $extra >&2
   exit 1
 fi
 stamped=$("$release" version 2>&1)

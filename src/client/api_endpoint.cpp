@@ -1,5 +1,7 @@
 #include "client/api_endpoint.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 
 #include "util/quote.h"
@@ -49,6 +51,38 @@ bool IsHostAndPort(std::string_view text) {
   return ec == std::errc() && end == port.data() + port.size() && number >= 1 && number <= 65535;
 }
 
+// Whether a name ends in a label that reads as a number ("010", "0x7f"): the
+// system's resolver then takes the whole name for an IPv4 address in one of
+// its old forms (octal, hexadecimal, fewer than four parts), which another
+// parser reads differently or not at all.
+bool LooksNumeric(std::string_view host) {
+  if (host.ends_with('.')) host.remove_suffix(1);
+  std::string_view label = host.substr(host.rfind('.') + 1);
+  if (label.starts_with("0x") || label.starts_with("0X")) {
+    label.remove_prefix(2);
+    return label.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+  }
+  return !label.empty() && label.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Refuses a host that would be dialled as another address than the one it is
+// checked against: an IP address must be in the one form that every parser
+// reads alike (four decimal numbers without leading zeros; an IPv6 address as
+// inet_pton reads it).
+Expected<void> CheckAddressForm(const std::string& host, bool bracketed) {
+  unsigned char address[sizeof(in6_addr)];
+  if (bracketed) {
+    if (inet_pton(AF_INET6, host.c_str(), address) != 1) {
+      return Unexpected("[" + host + "] is not an IPv6 address");
+    }
+  } else if (LooksNumeric(host) && inet_pton(AF_INET, host.c_str(), address) != 1) {
+    return Unexpected(host +
+                      " is not an IPv4 address in the usual form: four decimal numbers from 0 to 255, "
+                      "without leading zeros");
+  }
+  return Ok();
+}
+
 }  // namespace
 
 Expected<ApiEndpoint> ParseApiHost(std::string_view text, std::string_view source) {
@@ -70,8 +104,12 @@ Expected<ApiEndpoint> ParseApiHost(std::string_view text, std::string_view sourc
   endpoint.target = std::string(rest);
   const size_t colon = rest.rfind(':');
   std::string_view host = rest.substr(0, colon);
-  if (host.front() == '[') host = host.substr(1, host.size() - 2);
+  const bool bracketed = host.front() == '[';
+  if (bracketed) host = host.substr(1, host.size() - 2);
   endpoint.host = std::string(host);
+  if (Expected<void> form = CheckAddressForm(endpoint.host, bracketed); !form) {
+    return Unexpected(invalid.append(form.error().message));
+  }
   endpoint.port = std::string(rest.substr(colon + 1));
   return endpoint;
 }

@@ -26,7 +26,9 @@ struct ApiEndpoint {
 /// Reads an API host: an optional "http://" or "https://" (in any case), a
 /// host name or address, ":" and a port from 1 to 65535, nothing else. Fails
 /// on any other scheme or form, naming the value and `source`, where it was
-/// given ("--api-host").
+/// given ("--api-host"); also on an IP address in any form but the plain one
+/// ("127.0.0.010", "127.1", "0x7f.0.0.1"), which resolvers read differently,
+/// so that the address dialled is the one the certificate is checked for.
 Expected<ApiEndpoint> ParseApiHost(std::string_view text, std::string_view source);
 
 }  // namespace loom

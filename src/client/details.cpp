@@ -4,6 +4,7 @@
 #include "client/grpc_channel.h"
 #include "client/metadata_value.h"
 #include "client/payloom_client.h"
+#include "client/trusted_certificates.h"
 #include "record/duration_text.h"
 #include "util/file_io.h"
 #include "util/quote.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr const char* kProjectIDKey = "loom-project-id";
 constexpr const char* kAccessTokenKey = "loom-access-token";
 constexpr std::string_view kMetadataRule = "; only printable ASCII characters can be sent to the API";
-
-// The trusted certificates of `path` as gRPC takes them: the PEM text.
-Expected<std::string> ReadCAFile(const std::string& path) {
-  TRY_ASSIGN(std::string pem, ReadWholeFile(path, ReadLimits{kMaxCAFileBytes, true}));
-  if (pem.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-    return Unexpected("CA file " + VisibleText(path) + " holds no PEM certificate");
-  }
-  return pem;
-}
 
 }  // namespace
 
@@ -48,19 +40,15 @@ Expected<void> Details::Check() const {
 Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
   TRY(Check());
   TRY_ASSIGN(ApiEndpoint endpoint, ParseApiHost(APIHost, "API host"));
-  ApiChannel opened;
+  std::shared_ptr<grpc::Channel> channel;
   if (endpoint.tls) {
-    TlsPeer peer{endpoint.host, endpoint.port, "", ""};
-    if (!CAFile.empty()) {
-      TRY_ASSIGN(peer.trusted_pem, ReadCAFile(CAFile));
-      peer.trusted_name = "CA file " + VisibleText(CAFile);
-    }
-    TRY_ASSIGN(opened, OpenTlsChannel(peer));
+    TRY_ASSIGN(std::string trusted, CAFile.empty() ? ReadSystemCertificates() : ReadCAFile(CAFile));
+    channel = OpenTlsChannel(endpoint.target, trusted);
   } else {
-    opened.channel = OpenPlaintextChannel(endpoint.target);
+    channel = OpenPlaintextChannel(endpoint.target);
   }
-  if (opened.channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
-  return std::make_unique<PayLoomClient>(std::move(opened.channel), std::move(opened.tunnel));
+  if (channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
+  return std::make_unique<PayLoomClient>(std::move(channel));
 }
 
 Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, std::string_view source) {

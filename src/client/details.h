@@ -51,7 +51,8 @@ struct Details {
   CallContext GetContext() const;
   /// A service client bound to a new connection to APIHost, with TLS for
   /// https://, once Check has passed; fails before connecting on a host that
-  /// is not one, or a CA file that cannot be read or holds no certificate.
+  /// is not one, or a CA file that cannot be read or holds anything but
+  /// certificates that parse (ReadCAFile).
   Expected<std::unique_ptr<PayLoomClient>> Grpc() const;
 };
 

@@ -4,7 +4,6 @@
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
-#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 
@@ -55,17 +54,10 @@ std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target) {
   return grpc::CreateCustomChannel(target, grpc::InsecureChannelCredentials(), ChannelArguments());
 }
 
-Expected<ApiChannel> OpenTlsChannel(const TlsPeer& peer) {
-  grpc::ChannelArguments arguments = ChannelArguments();
-  Fd local;
-  TRY_ASSIGN(std::shared_ptr<TlsTunnel> tunnel, TlsTunnel::Open(peer, local));
-  // Requests name the host as the user gave it, not the socket pair.
-  const std::string authority = HostAndPort(peer);
-  arguments.SetString(GRPC_ARG_DEFAULT_AUTHORITY, authority);
-  // The library takes the socket over.
-  std::shared_ptr<grpc::Channel> channel =
-      grpc::CreateCustomInsecureChannelFromFd(authority, local.Release(), arguments);
-  return ApiChannel{std::move(channel), std::move(tunnel)};
+std::shared_ptr<grpc::Channel> OpenTlsChannel(const std::string& target, const std::string& trusted_pem) {
+  grpc::SslCredentialsOptions options;
+  options.pem_root_certs = trusted_pem;
+  return grpc::CreateCustomChannel(target, grpc::SslCredentials(options), ChannelArguments());
 }
 
 }  // namespace loom

@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "client/tls_tunnel.h"
-#include "util/expected.h"
-
 namespace grpc {
 class Channel;
 }
@@ -20,22 +17,16 @@ namespace loom {
 /// library's defaults but for keepalive: while a call waits, an unanswered
 /// ping closes the connection, so that a dead one fails the call with
 /// Unavailable. Returns at once: the connection is made by the first call,
-/// and an unreachable host surfaces as that call's error.
+/// and an unreachable host surfaces as that call's error. The library
+/// reconnects after a connection closes (a server's GOAWAY included) and
+/// honours grpc_proxy, https_proxy and no_proxy.
 std::shared_ptr<grpc::Channel> OpenPlaintextChannel(const std::string& target);
 
-/// A channel and, when it speaks TLS, the tunnel it speaks through, which
-/// must stay open as long as the channel is used.
-struct ApiChannel {
-  std::shared_ptr<grpc::Channel> channel;
-  std::shared_ptr<TlsTunnel> tunnel;
-};
-
-/// Opens a channel to `peer` over TLS, as OpenPlaintextChannel does
-/// otherwise: the server's certificate must chain to one of
-/// `peer.trusted_pem` (when empty, the system's CA certificates) and name
-/// `peer.host`. The connection is made at once, in the background; a failed
-/// one surfaces as the first call's error. Fails when TLS cannot be set up.
-Expected<ApiChannel> OpenTlsChannel(const TlsPeer& peer);
+/// Opens a channel to `target` over TLS, as OpenPlaintextChannel does
+/// otherwise: the server's certificate must chain to one of `trusted_pem`
+/// (PEM certificates) and name the host of `target`, a host name or an IP
+/// address. A failed handshake surfaces as the first call's error.
+std::shared_ptr<grpc::Channel> OpenTlsChannel(const std::string& target, const std::string& trusted_pem);
 
 /// Stops the gRPC and protobuf libraries from writing their own log lines to
 /// standard error; standard error carries only loom's lines. Safe to call

@@ -10,7 +10,6 @@
 
 #include "client/call_error.h"
 #include "client/metadata_value.h"
-#include "client/tls_tunnel.h"
 
 namespace loom {
 namespace {
@@ -44,8 +43,7 @@ Clock::time_point DeadlineAfter(std::chrono::nanoseconds timeout) {
 template <class Response, class Request>
 Expected<Response> Invoke(Stub& stub,
                           grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Response*),
-                          const CallContext& context, const Request& request, const CallOptions& options,
-                          const TlsTunnel* tunnel) {
+                          const CallContext& context, const Request& request, const CallOptions& options) {
   grpc::ClientContext client_context;
   for (const auto& [key, value] : context.metadata) {
     // gRPC would stop the process on such a value rather than fail the call.
@@ -73,13 +71,6 @@ Expected<Response> Invoke(Stub& stub,
     if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && deadline_passed) {
       return Unexpected(CallError(status.error_code(), kDeadlineExceeded));
     }
-    // Through a TLS tunnel the library sees only a closed socket; the tunnel
-    // knows why it closed.
-    if (tunnel != nullptr) {
-      if (std::optional<std::string> failure = tunnel->Failure()) {
-        return Unexpected(CallError(grpc::StatusCode::UNAVAILABLE, *failure));
-      }
-    }
     return Unexpected(CallError(status.error_code(), status.error_message()));
   }
   return response;
@@ -87,15 +78,15 @@ Expected<Response> Invoke(Stub& stub,
 
 }  // namespace
 
-PayLoomClient::PayLoomClient(std::shared_ptr<grpc::Channel> channel, std::shared_ptr<TlsTunnel> tunnel)
-    : tunnel_(std::move(tunnel)), channel_(std::move(channel)), stub_(payloom::PayLoom::NewStub(channel_)) {}
+PayLoomClient::PayLoomClient(std::shared_ptr<grpc::Channel> channel)
+    : channel_(std::move(channel)), stub_(payloom::PayLoom::NewStub(channel_)) {}
 
 PayLoomClient::~PayLoomClient() = default;
 
-#define LOOM_PROCEDURE(Name, Request, Response)                                                      \
-  Expected<Response> PayLoomClient::Name(const CallContext& context, const Request& request,         \
-                                         const CallOptions& options) const {                         \
-    return Invoke<Response, Request>(*stub_, &Stub::Name, context, request, options, tunnel_.get()); \
+#define LOOM_PROCEDURE(Name, Request, Response)                                              \
+  Expected<Response> PayLoomClient::Name(const CallContext& context, const Request& request, \
+                                         const CallOptions& options) const {                 \
+    return Invoke<Response, Request>(*stub_, &Stub::Name, context, request, options);        \
   }
 
 LOOM_PROCEDURE(Ping, payloom::StringTransport, payloom::StringTransport)

@@ -22,15 +22,11 @@ class Channel;
 
 namespace loom {
 
-class TlsTunnel;
-
 /// Calls the PayLoom service over one shared channel.
 class PayLoomClient {
  public:
-  /// Shares `channel`; the client does not close it. A channel that speaks
-  /// through a TLS tunnel comes with the tunnel, which the client keeps open
-  /// and asks why a call failed.
-  explicit PayLoomClient(std::shared_ptr<grpc::Channel> channel, std::shared_ptr<TlsTunnel> tunnel = nullptr);
+  /// Shares `channel`; the client does not close it.
+  explicit PayLoomClient(std::shared_ptr<grpc::Channel> channel);
   ~PayLoomClient();
 
   using Empty = google::protobuf::Empty;
@@ -148,7 +144,6 @@ class PayLoomClient {
 
  private:
   // Declared first, so that it closes after the channel.
-  std::shared_ptr<TlsTunnel> tunnel_;
   std::shared_ptr<grpc::Channel> channel_;
   std::unique_ptr<payloom::PayLoom::Stub> stub_;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "util/file_io.h"
 #include "util/shared_library.h"
 
 namespace loom {
@@ -53,9 +54,36 @@ const Expected<CurlApi>& Curl() {
   return api;
 }
 
+// Where the body goes, and why taking it was given up.
+struct BodySink {
+  std::string* body = nullptr;
+  size_t max_bytes = 0;
+  std::string refusal;
+};
+
+// Called by libcurl with each piece of the body. Nothing may be thrown
+// through libcurl's C frames: a failure is kept in the sink, and returning
+// less than was given aborts the transfer.
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  BodySink& sink = *static_cast<BodySink*>(user);
+  const size_t length = size * count;
+  try {
+    if (length > sink.max_bytes - sink.body->size()) {
+      sink.refusal = "the answer exceeds the limit of " + SizeText(sink.max_bytes);
+      return 0;
+    }
+    sink.body->append(data, length);
+    return length;
+  } catch (...) {
+    sink.refusal = "the answer cannot be held in memory";
+    return 0;
+  }
+}
+
+// "30 s" or "1500 ms".
+std::string DurationText(std::chrono::milliseconds duration) {
+  const long long ms = duration.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
 bool HasHttpsScheme(std::string_view url) {
@@ -84,6 +112,7 @@ Expected<HttpsResponse> HttpsGet(const std::string& url, const HttpsOptions& opt
   if (!handle) return Unexpected("cannot create a libcurl handle");
 
   HttpsResponse response;
+  BodySink sink{&response.body, options.max_body_bytes, ""};
   char error_text[CURL_ERROR_SIZE] = {};
   // Every option must take: a request that would not be restricted to https,
   // or not verify the server, is never made.
@@ -101,11 +130,40 @@ Expected<HttpsResponse> HttpsGet(const std::string& url, const HttpsOptions& opt
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.ca_bundle.empty()) set(CURLOPT_CAINFO, options.ca_bundle.c_str());
   set(CURLOPT_WRITEFUNCTION, &AppendBody);
-  set(CURLOPT_WRITEDATA, static_cast<void*>(&response.body));
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+  // Time limits without signals, which would reach the whole process.
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+  set(CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes);
+  set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.low_speed_time.count()));
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
+  // A length announced above the limit is refused before the body comes.
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
   if (code != CURLE_OK)
     return Unexpected(std::string("cannot set up the request: ") + curl.easy_strerror(code));
 
+  const auto started = std::chrono::steady_clock::now();
   code = curl.easy_perform(handle.get());
+  if (code == CURLE_WRITE_ERROR && !sink.refusal.empty()) return Unexpected(sink.refusal);
+  if (code == CURLE_FILESIZE_EXCEEDED) {
+    return Unexpected("the answer exceeds the limit of " + SizeText(options.max_body_bytes));
+  }
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    // One code stands for every time limit; what was reached tells them apart.
+    curl_off_t connected = 0;
+    curl.easy_getinfo(handle.get(), CURLINFO_APPCONNECT_TIME_T, &connected);
+    if (connected == 0 && options.connect_timeout <= options.total_timeout) {
+      return Unexpected("no connection within " + DurationText(options.connect_timeout));
+    }
+    // A stall is noticed only once low_speed_time has passed; libcurl may end
+    // the whole request a fraction of a millisecond before our own count does.
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    if (elapsed >= options.total_timeout || elapsed < options.low_speed_time) {
+      return Unexpected("the transfer took longer than " + DurationText(options.total_timeout));
+    }
+    return Unexpected("the transfer stalled: less than " + std::to_string(options.low_speed_bytes) +
+                      " bytes a second for " + DurationText(options.low_speed_time));
+  }
   if (code != CURLE_OK) {
     return Unexpected(std::string(error_text[0] != '\0' ? error_text : curl.easy_strerror(code)));
   }

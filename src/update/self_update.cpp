@@ -93,14 +93,13 @@ UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_
   options.version_string = std::string(version_string);
   options.requested_version = std::string(requested_version);
   options.base_url = std::string(UpdateBaseUrl());
-  options.ca_bundle = std::string(UpdateCaBundle());
+  options.https.ca_bundle = std::string(UpdateCaBundle());
   return options;
 }
 
 Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out) {
   TRY(RefuseAPackagedExecutable(options));
-  HttpsOptions https;
-  https.ca_bundle = options.ca_bundle;
+  const HttpsOptions& https = options.https;
 
   std::string remote_text = options.requested_version;
   if (remote_text.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "update/https_client.h"
 #include "update/package_owner.h"
 #include "util/expected.h"
 
@@ -17,7 +18,7 @@ struct UpdateOptions {
   std::string version_string;     ///< build version string: version, commit and build time joined by "-"
   std::string requested_version;  ///< release to install instead of the published one; empty for the latest
   std::string base_url;           ///< update server origin, https only
-  std::string ca_bundle;          ///< trusted CA certificates file; empty for the system store
+  HttpsOptions https;             ///< trusted CA certificates and the limits of each request
   std::string executable_path;    ///< file to replace; empty for the running executable
   std::string os_name = "linux";  ///< platform segment of the release path
   std::string executable_name = "loom";          ///< file name segment of the release path

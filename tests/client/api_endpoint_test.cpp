@@ -25,6 +25,10 @@ TEST(ApiEndpoint, SchemeChoosesTlsAndIsNotDialled) {
       {"[fe80::1]:9050", "[fe80::1]:9050", false, "fe80::1", "9050"},
       {"https://staging_api-2.example:8443", "staging_api-2.example:8443", true, "staging_api-2.example",
        "8443"},
+      {"https://10.0.0.255:1", "10.0.0.255:1", true, "10.0.0.255", "1"},
+      {"https://0.0.0.0:1", "0.0.0.0:1", true, "0.0.0.0", "1"},
+      {"h0x.example.1a:1", "h0x.example.1a:1", false, "h0x.example.1a", "1"},
+      {"https://[::ffff:127.0.0.1]:1", "[::ffff:127.0.0.1]:1", true, "::ffff:127.0.0.1", "1"},
   };
   for (const auto& c : cases) {
     Expected<ApiEndpoint> endpoint = ParseApiHost(c.text, "--api-host");
@@ -72,6 +76,35 @@ TEST(ApiEndpoint, OtherSchemesAndMalformedHostsAreRefused) {
   Expected<ApiEndpoint> setting = ParseApiHost("tcp://h:1", "apiHost setting");
   ASSERT_FALSE(setting);
   EXPECT_EQ(setting.error().message, "invalid apiHost setting \"tcp://h:1\"" + scheme);
+}
+
+// An address that the system's resolver reads in an old form (octal,
+// hexadecimal, fewer than four parts) would be dialled as another address
+// than the one the certificate is checked for, so only the plain form passes.
+TEST(ApiEndpoint, AddressesInFormsReadDifferentlyAreRefused) {
+  const std::string v4 =
+      " is not an IPv4 address in the usual form: four decimal numbers from 0 to 255, "
+      "without leading zeros";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"https://127.0.0.010:1", "invalid --api-host \"https://127.0.0.010:1\": 127.0.0.010" + v4},
+      {"127.1:1", "invalid --api-host \"127.1:1\": 127.1" + v4},
+      {"2130706433:1", "invalid --api-host \"2130706433:1\": 2130706433" + v4},
+      {"https://0x7f.0.0.1:1", "invalid --api-host \"https://0x7f.0.0.1:1\": 0x7f.0.0.1" + v4},
+      {"https://127.0.0.1.:1", "invalid --api-host \"https://127.0.0.1.:1\": 127.0.0.1." + v4},
+      {"https://127.0.0.256:1", "invalid --api-host \"https://127.0.0.256:1\": 127.0.0.256" + v4},
+      {"h.example.0x10:1", "invalid --api-host \"h.example.0x10:1\": h.example.0x10" + v4},
+      {"https://[1:2]:1", "invalid --api-host \"https://[1:2]:1\": [1:2] is not an IPv6 address"},
+      {"https://[::ffff:127.0.0.010]:1",
+       "invalid --api-host \"https://[::ffff:127.0.0.010]:1\": [::ffff:127.0.0.010] is not an IPv6 address"},
+  };
+  for (const auto& c : cases) {
+    Expected<ApiEndpoint> endpoint = ParseApiHost(c.text, "--api-host");
+    ASSERT_FALSE(endpoint) << c.text;
+    EXPECT_EQ(endpoint.error().message, c.error);
+  }
 }
 
 }  // namespace

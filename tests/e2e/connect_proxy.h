@@ -1,9 +1,11 @@
 #pragma once
 
-// A plain HTTP proxy on 127.0.0.1 that tunnels every CONNECT request to one
-// local port, whatever host it names. A build of loom whose update server is a
-// made-up host reaches the test's HTTPS server through it, as any program that
-// honours https_proxy would, while the TLS session still runs end to end.
+// A plain HTTP proxy on 127.0.0.1 that tunnels CONNECT requests on loopback:
+// either every one to one local port, whatever host it names (a build of loom
+// whose update server is a made-up host reaches the test's HTTPS server
+// through it, as any program that honours https_proxy would, while the TLS
+// session still runs end to end), or each to the loopback port it names, for
+// API calls that must go through a proxy. It counts the tunnels it opens.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,12 +23,16 @@
 
 namespace loom::test {
 
-/// Tunnels CONNECT requests to 127.0.0.1:`target_port`, one at a time, until destroyed.
+/// Tunnels CONNECT requests, one at a time, until destroyed.
 class ConnectProxy {
  public:
+  /// Tunnels every request to 127.0.0.1:`target_port`.
   explicit ConnectProxy(int target_port) : target_port_(target_port) {
     listener_.Start([this](int fd) { Serve(fd); });
   }
+  /// Tunnels each request to the port it names, on 127.0.0.1, when the host
+  /// it names is 127.0.0.1 or localhost; refuses any other with 403.
+  ConnectProxy() : ConnectProxy(0) {}
 
   ~ConnectProxy() { listener_.Stop(); }
 
@@ -49,6 +55,21 @@ class ConnectProxy {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     return address;
+  }
+
+  // The port of "127.0.0.1:PORT" or "localhost:PORT"; 0 for any other target.
+  static int LoopbackPort(const std::string& target) {
+    for (const std::string host : {"127.0.0.1:", "localhost:"}) {
+      if (target.rfind(host, 0) != 0) continue;
+      const std::string digits = target.substr(host.size());
+      if (digits.empty() || digits.size() > 5 ||
+          digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+      }
+      const int port = std::stoi(digits);
+      return port <= 65535 ? port : 0;
+    }
+    return 0;
   }
 
   static bool SendAll(int fd, const char* data, size_t size) {
@@ -78,12 +99,20 @@ class ConnectProxy {
       SendAll(client, refusal.data(), refusal.size());
       return;
     }
+    const std::string target = head.substr(method.size(), end - method.size());
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      targets_.push_back(head.substr(method.size(), end - method.size()));
+      targets_.push_back(target);
+    }
+    int port = target_port_;
+    if (port == 0) port = LoopbackPort(target);
+    if (port == 0) {
+      const std::string refusal = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+      SendAll(client, refusal.data(), refusal.size());
+      return;
     }
     int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = Loopback(target_port_);
+    sockaddr_in address = Loopback(port);
     if (server < 0 || connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
       const std::string refusal = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
       SendAll(client, refusal.data(), refusal.size());

@@ -168,6 +168,23 @@ TEST_F(SelfUpdateEndToEnd, RefusesATamperedReleaseAndKeepsTheRunningLoom) {
   }
 }
 
+// A release that comes without end is given up once the body passes what is
+// kept in memory, and the running loom stays as it was.
+TEST_F(SelfUpdateEndToEnd, GivesUpOnAnEndlessReleaseAndKeepsTheRunningLoom) {
+  server_.Serve(kReleasePath, {200, "", "", test::HttpsTestServer::Reply::Mode::kEndless});
+
+  const test::ProcessResult update = Run({"self-update"});
+
+  EXPECT_EQ(update.out, "Updating from " + kOlder + " to " + kNewer +
+                            "\n"
+                            "Downloading latest loom for platform 'linux'\n");
+  EXPECT_EQ(update.err, "Error: Get \"https://" + std::string(LOOM_UPDATE_HOST) + kReleasePath +
+                            "\": the answer exceeds the limit of 128 MiB\n" + test::UsageOf("self-update") +
+                            "\n");
+  EXPECT_EQ(update.status, 255);
+  ExpectOlderInPlace();
+}
+
 // The tarball next to the release unpacks into one folder laid out as an
 // install prefix, with a manual page for every command.
 TEST(ReleaseTree, TarballHoldsTheProgramCompletionsAndManualPages) {

@@ -2,6 +2,7 @@
 // host connects with TLS and checks the certificate; a plaintext or TLS
 // mismatch, an unknown CA or a wrong name ends the command with the call's
 // error. The access token can come from a file that no output ever shows.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,22 +83,25 @@ TEST_F(TlsTest, HttpsHostTrustsTheGivenCAAndChecksTheName) {
   env_.clear();
 }
 
-// A plaintext connection that failed, as the gRPC library words it; `host` is
-// the emulator's address.
-std::string PlaintextError(const std::string& host, const std::string& reason) {
-  return "Error: rpc error: code = Unavailable desc = failed to connect to all addresses; last error: "
-         "UNAVAILABLE: ipv4:" +
-         host + ": " + reason + "\n";
+// A connection that failed, as the gRPC library words it: `host` is the
+// address it tried last, `code` the status of that attempt.
+std::string ConnectError(const std::string& host, const std::string& code, const std::string& reason) {
+  return "Error: rpc error: code = Unavailable desc = failed to connect to all addresses; last error: " +
+         code + ": ipv4:" + host + ": " + reason + "\n";
 }
 
-// A TLS connection that failed, with OpenSSL's reason.
+std::string PlaintextError(const std::string& host, const std::string& reason) {
+  return ConnectError(host, "UNAVAILABLE", reason);
+}
+
+// A TLS handshake that failed, with the library's reason.
 std::string TlsError(const std::string& host, const std::string& reason) {
-  return "Error: rpc error: code = Unavailable desc = TLS handshake with " + host + " failed: " + reason +
-         "\n";
+  return ConnectError(host, "UNKNOWN", reason);
 }
 
 TEST_F(TlsTest, HandshakeThatFailsEndsTheCommand) {
-  const std::string unknown_ca = "certificate verify failed: unable to get local issuer certificate";
+  const std::string unknown_ca =
+      "Ssl handshake failed: SSL_ERROR_SSL: error:0A000086:SSL routines::certificate verify failed";
   StartWith("server");
   ExpectResult(List({"--api-host", "https://" + host_}), "", TlsError(host_, unknown_ca), 255, "system CAs");
   ExpectResult(List({"--api-host", "https://" + host_, "--ca-file", certificates_->stranger_ca.string()}), "",
@@ -108,28 +112,35 @@ TEST_F(TlsTest, HandshakeThatFailsEndsTheCommand) {
                PlaintextError(host_, "Socket closed"), 255, "http against TLS");
   StartWith("other");
   ExpectResult(List({"--api-host", "https://" + host_, "--ca-file", CA()}), "",
-               TlsError(host_, "certificate verify failed: IP address mismatch"), 255, "wrong address");
+               TlsError(host_, "Peer name 127.0.0.1 is not in peer certificate"), 255, "wrong address");
   const std::string port = host_.substr(host_.find(':'));
+  // localhost is dialled at 127.0.0.1, which the message names.
   ExpectResult(List({"--api-host", "https://localhost" + port, "--ca-file", CA()}), "",
-               TlsError("localhost" + port, "certificate verify failed: hostname mismatch"), 255,
-               "wrong name");
+               TlsError(host_, "Peer name localhost is not in peer certificate"), 255, "wrong name");
   StartWith("");
-  ExpectResult(List({"--api-host", "https://" + host_, "--ca-file", CA()}), "",
-               TlsError(host_, "wrong version number"), 255, "TLS against plaintext");
+  ExpectResult(
+      List({"--api-host", "https://" + host_, "--ca-file", CA()}), "",
+      TlsError(host_,
+               "Ssl handshake failed: SSL_ERROR_SSL: error:0A00010B:SSL routines::wrong version number"),
+      255, "TLS against plaintext");
 }
 
 TEST_F(TlsTest, ConnectionThatCannotBeMadeEndsTheCommand) {
   const std::string closed = ClosedHost();
-  ExpectResult(
-      List({"--api-host", "https://" + closed, "--ca-file", CA()}), "",
-      "Error: rpc error: code = Unavailable desc = cannot connect to " + closed + ": connection refused\n",
-      255, "nothing listening");
-  // A server that takes the connection and never answers the handshake.
+  ExpectResult(List({"--api-host", "https://" + closed, "--ca-file", CA()}), "",
+               TlsError(closed, "Failed to connect to remote host: Connection refused"), 255,
+               "nothing listening");
+  // A server that takes the connection and never answers the handshake: the
+  // call's deadline ends the command, or, when the deadline is further away,
+  // the library's own limit on a connection attempt (20 seconds), naming the
+  // handshake; keepalive plays no part before the connection speaks HTTP/2.
   LoopbackListener silent;
-  ExpectResult(List({"--api-host", "https://127.0.0.1:" + std::to_string(silent.port()), "--ca-file", CA(),
-                     "--request-timeout", "200ms"}),
-               "", "Error: rpc error: code = DeadlineExceeded desc = context deadline exceeded\n", 255,
-               "silent server");
+  const std::string silent_host = "127.0.0.1:" + std::to_string(silent.port());
+  ExpectResult(
+      List({"--api-host", "https://" + silent_host, "--ca-file", CA(), "--request-timeout", "200ms"}), "",
+      "Error: rpc error: code = DeadlineExceeded desc = context deadline exceeded\n", 255, "silent server");
+  ExpectResult(List({"--api-host", "https://" + silent_host, "--ca-file", CA(), "--request-timeout", "5m"}),
+               "", TlsError(silent_host, "Handshake read failed"), 255, "silent server, distant deadline");
 }
 
 // Documents larger than a TLS record travel both ways whole.
@@ -159,11 +170,17 @@ TEST_F(TlsTest, HostAndCAFileAreRefusedBeforeAnyCall) {
   const std::string form = ": expected HOST:PORT, http://HOST:PORT or https://HOST:PORT\n";
   const std::string key = (certificates_dir_->path() / "server.key").string();
   const std::string missing = (certificates_dir_->path() / "missing.pem").string();
-  const std::string broken =
-      work_
-          .Write("broken.pem",
-                 "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n")
-          .string();
+  const std::string damaged =
+      "-----BEGIN CERTIFICATE-----\nbm90IGEgY2VydGlmaWNhdGU=\n-----END CERTIFICATE-----\n";
+  const std::string broken = work_.Write("broken.pem", damaged).string();
+  // The right CA, then a damaged block: the whole file is refused, not cut
+  // short at the damage.
+  const std::string ca_text = certificates_dir_->Read(certificates_->ca.filename().string());
+  const std::string bundle = work_.Write("bundle.pem", "# test CAs\r\n" + ca_text + damaged).string();
+  // Both files hold one line before the damaged block's, the comment or a blank one.
+  const std::string damaged_line = std::to_string(2 + std::count(ca_text.begin(), ca_text.end(), '\n'));
+  const std::string unended =
+      work_.Write("unended.pem", ca_text + "\n-----BEGIN CERTIFICATE-----\nMIIB\n").string();
   const struct {
     std::vector<std::string> flags;
     std::string err;
@@ -172,12 +189,22 @@ TEST_F(TlsTest, HostAndCAFileAreRefusedBeforeAnyCall) {
        "Error: invalid --api-host \"ftp://127.0.0.1:1\": the scheme must be http:// or https://\n"},
       {{"--api-host", "https://127.0.0.1"}, "Error: invalid --api-host \"https://127.0.0.1\"" + form},
       {{"--api-host", "127.0.0.1:1/\x1b[2J"}, "Error: invalid --api-host \"127.0.0.1:1/\\x1b[2J\"" + form},
+      {{"--api-host", "https://127.0.0.010:1"},
+       "Error: invalid --api-host \"https://127.0.0.010:1\": 127.0.0.010 is not an IPv4 address in the usual "
+       "form: four decimal numbers from 0 to 255, without leading zeros\n"},
       {{"--api-host", "https://127.0.0.1:1", "--ca-file", key},
-       "Error: CA file " + key + " holds no PEM certificate\n"},
+       "Error: CA file " + key + ": block 1 (line 1) is \"PRIVATE KEY\", not a certificate\n"},
+      {{"--api-host", "https://127.0.0.1:1", "--ca-file", bundle},
+       "Error: CA file " + bundle + ": block 2 (line " + damaged_line +
+           ") is a certificate that cannot be read\n"},
+      {{"--api-host", "https://127.0.0.1:1", "--ca-file", unended},
+       "Error: CA file " + unended + ": block 2 (line " + damaged_line + ") has no END line\n"},
       {{"--api-host", "https://127.0.0.1:1", "--ca-file", missing},
        "Error: open " + missing + ": no such file or directory\n"},
       {{"--api-host", "https://127.0.0.1:1", "--ca-file", broken},
-       "Error: CA file " + broken + " holds no certificate that can be read\n"},
+       "Error: CA file " + broken + ": block 1 (line 1) is a certificate that cannot be read\n"},
+      {{"--api-host", "https://127.0.0.1:1", "--ca-file", work_.Write("empty.pem", "# nothing\n").string()},
+       "Error: CA file " + (work_.path() / "empty.pem").string() + " holds no PEM certificate\n"},
   };
   for (const auto& c : cases) ExpectResult(List(c.flags), "", c.err, 255, c.flags[1]);
   work_.Write(".loom.yaml", "apiHost: tcp://127.0.0.1:1\n");

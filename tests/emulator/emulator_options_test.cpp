@@ -24,19 +24,21 @@ TEST(EmulatorOptions, ReadsEveryFlagInBothForms) {
 TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
   auto options = ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--ping-reply", "health check",
                                        "--verify-without-detail", "--verify-failure-type=42",
-                                       "--gzip-answers", "--stall-after", "2"});
+                                       "--gzip-answers", "--stall-after", "2", "--max-connection-age=50"});
   ASSERT_TRUE(options) << options.error().message;
   EXPECT_EQ(options->ping_reply, "health check");
   EXPECT_TRUE(options->verify_without_detail);
   EXPECT_EQ(options->verify_failure_type, 42);
   EXPECT_TRUE(options->gzip_answers);
   EXPECT_EQ(options->stall_after, 2);
+  EXPECT_EQ(options->max_connection_age_ms, 50);
   auto plain = ParseEmulatorOptions({"--project-id=p", "--access-token=t"});
   EXPECT_FALSE(plain->ping_reply);
   EXPECT_FALSE(plain->verify_without_detail);
   EXPECT_FALSE(plain->verify_failure_type);
   EXPECT_FALSE(plain->gzip_answers);
   EXPECT_FALSE(plain->stall_after);
+  EXPECT_FALSE(plain->max_connection_age_ms);
 }
 
 TEST(EmulatorOptions, ReadsTheTlsFilesTogether) {
@@ -68,6 +70,8 @@ TEST(EmulatorOptions, RefusesBadCommandLines) {
        "--tls-cert and --tls-key go together"},
       {{"--project-id", "p", "--access-token", "t", "--tls-key", "s.key"},
        "--tls-cert and --tls-key go together"},
+      {{"--project-id", "p", "--access-token", "t", "--max-connection-age", "0"},
+       "invalid value 0 for --max-connection-age"},
   };
   for (const Case& c : cases) {
     auto options = ParseEmulatorOptions(c.args);

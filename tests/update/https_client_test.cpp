@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/loopback_listener.h"
 #include "support/temp_dir.h"
 #include "update/https_test_server.h"
 
@@ -95,6 +97,47 @@ TEST_F(HttpsGetTest, VerifiesTheServerCertificate) {
     EXPECT_NE(response.error().message.find("certificate"), std::string::npos) << response.error().message;
   }
   EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A server that stalls or sends without end ends the request in bounded time,
+// naming the limit that ended it.
+TEST_F(HttpsGetTest, GivesUpOnStallingAndEndlessAnswers) {
+  using Mode = HttpsTestServer::Reply::Mode;
+  using std::chrono::milliseconds;
+  server_.Serve("/stall", {200, "", "", Mode::kStall});
+  server_.Serve("/endless", {200, "", "", Mode::kEndless});
+  server_.Serve("/large", {200, std::string((1 << 20) + 1, 'x'), ""});
+  server_.Serve("/fits", {200, std::string(1 << 20, 'x'), ""});
+  test::LoopbackListener silent;  // takes connections and never speaks TLS
+  const std::string silent_url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
+  HttpsOptions options = Trusting();
+  options.connect_timeout = milliseconds(5000);
+  options.low_speed_time = std::chrono::seconds(1);
+  options.total_timeout = milliseconds(10000);
+  options.max_body_bytes = size_t{1} << 20;
+  HttpsOptions short_connect = options;
+  short_connect.connect_timeout = milliseconds(300);
+  HttpsOptions short_total = options;
+  short_total.total_timeout = milliseconds(600);
+  const struct {
+    std::string url;
+    HttpsOptions options;
+    std::string error;
+  } cases[] = {
+      {silent_url, short_connect, "no connection within 300 ms"},
+      {server_.Url() + "/stall", options, "the transfer stalled: less than 1024 bytes a second for 1 s"},
+      {server_.Url() + "/stall", short_total, "the transfer took longer than 600 ms"},
+      {server_.Url() + "/endless", options, "the answer exceeds the limit of 1 MiB"},
+      {server_.Url() + "/large", options, "the answer exceeds the limit of 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    Expected<HttpsResponse> response = HttpsGet(c.url, c.options);
+    ASSERT_FALSE(response) << c.url;
+    EXPECT_EQ(response.error().message, c.error) << c.url;
+  }
+  Expected<HttpsResponse> fits = HttpsGet(server_.Url() + "/fits", options);
+  ASSERT_TRUE(fits) << fits.error().message;
+  EXPECT_EQ(fits->body.size(), size_t{1} << 20);
 }
 
 TEST(HttpsGet, ReportsTheCauseOfAFailedConnection) {

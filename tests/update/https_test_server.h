@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -40,6 +41,9 @@ class HttpsTestServer {
     int status = 200;
     std::string body;
     std::string location;  ///< Location header, for redirects
+    /// How the answer goes: whole, never (the request is read and the
+    /// connection held until the client leaves), or a body without end.
+    enum class Mode { kWhole, kStall, kEndless } mode = Mode::kWhole;
   };
 
   HttpsTestServer(const TestCertificates& certificates) {
@@ -58,6 +62,7 @@ class HttpsTestServer {
   }
 
   ~HttpsTestServer() {
+    stopping_ = true;
     listener_.Stop();
     SSL_CTX_free(ctx_);
   }
@@ -113,6 +118,23 @@ class HttpsTestServer {
                        "Content-Length: " + std::to_string(reply.body.size()) + "\r\n" +
                        "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
+    if (reply.mode == Reply::Mode::kStall) {
+      // Held until the client gives up and closes, or the server stops.
+      while (!stopping_) {
+        pollfd one = {SSL_get_fd(ssl), POLLIN, 0};
+        if (poll(&one, 1, 50) == 1) return;
+      }
+      return;
+    }
+    if (reply.mode == Reply::Mode::kEndless) {
+      // No length: the body runs until the connection closes, which this one never does.
+      const std::string endless_head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+      if (SSL_write(ssl, endless_head.data(), static_cast<int>(endless_head.size())) <= 0) return;
+      const std::string chunk(64 << 10, 'x');
+      while (!stopping_ && SSL_write(ssl, chunk.data(), static_cast<int>(chunk.size())) > 0) {
+      }
+      return;
+    }
     std::string message = head + "\r\n" + reply.body;
     size_t sent = 0;
     while (sent < message.size()) {
@@ -123,6 +145,7 @@ class HttpsTestServer {
   }
 
   SSL_CTX* ctx_ = nullptr;
+  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::vector<std::string> requests_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,7 @@ class SelfUpdateTest : public ::testing::Test {
     fs::permissions(exe_, fs::perms(0755));
     options_.version_string = kBuild;
     options_.base_url = server_.Url();
-    options_.ca_bundle = certificates_->ca.string();
+    options_.https.ca_bundle = certificates_->ca.string();
     options_.executable_path = exe_.string();
   }
 
@@ -241,6 +242,33 @@ TEST_F(SelfUpdateTest, ReturnsRequestErrorsWithTheUrl) {
   ExpectUntouched();
 }
 
+// A release server that stalls or sends without end fails the update with
+// the limit that ended the download, and the executable stays as it was.
+TEST_F(SelfUpdateTest, GivesUpOnAStallingOrEndlessDownload) {
+  using Mode = HttpsTestServer::Reply::Mode;
+  options_.https.low_speed_time = std::chrono::seconds(1);
+  options_.https.max_body_bytes = size_t{1} << 20;
+  const std::string url = server_.Url() + ReleasePath("0.4.1");
+  const struct {
+    Mode mode;
+    std::string error;
+  } cases[] = {
+      {Mode::kStall, "Get \"" + url + "\": the transfer stalled: less than 1024 bytes a second for 1 s"},
+      {Mode::kEndless, "Get \"" + url + "\": the answer exceeds the limit of 1 MiB"},
+  };
+  server_.Serve(kVersionPath, {200, "0.4.1", ""});
+  for (const auto& c : cases) {
+    server_.Serve(ReleasePath("0.4.1"), {200, "", "", c.mode});
+    Outcome outcome = Run();
+    ASSERT_FALSE(outcome.result) << c.error;
+    EXPECT_EQ(outcome.result.error().message, c.error);
+    EXPECT_EQ(outcome.out,
+              "Updating from 0.4.0 to 0.4.1\n"
+              "Downloading latest loom for platform 'linux'\n");
+    ExpectUntouched();
+  }
+}
+
 TEST_F(SelfUpdateTest, ReportsAnUnavailableReleaseAsSuccess) {
   server_.Serve(kVersionPath, {200, "0.4.1", ""});
 
@@ -334,7 +362,7 @@ TEST(DefaultUpdateOptions, UsesTheBuildSettingsAndTheRunningExecutable) {
   EXPECT_EQ(options.version_string, kBuild);
   EXPECT_EQ(options.requested_version, "0.4.2");
   EXPECT_EQ(options.base_url, LOOM_EXPECTED_UPDATE_BASE_URL);
-  EXPECT_EQ(options.ca_bundle, LOOM_EXPECTED_UPDATE_CA_BUNDLE);
+  EXPECT_EQ(options.https.ca_bundle, LOOM_EXPECTED_UPDATE_CA_BUNDLE);
   EXPECT_EQ(options.executable_path, "");
   EXPECT_EQ(options.os_name, "linux");
   EXPECT_EQ(options.executable_name, "loom");
