@@ -10,6 +10,8 @@
 #include <google/protobuf/empty.pb.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "api.grpc.pb.h"
 #include "api.pb.h"
@@ -18,11 +20,30 @@
 
 namespace grpc {
 class Channel;
-}
+class ClientContext;
+}  // namespace grpc
 
 namespace loom {
 
 class TlsTunnel;
+
+/// The calls of one client in flight, so that they can be cancelled from
+/// another thread.
+class CallsInFlight {
+ public:
+  /// Notes a call about to start; false once the calls are cancelled, when
+  /// it must not start.
+  bool Enter(grpc::ClientContext* call);
+  /// Notes that a call has ended; its context may then go.
+  void Leave(grpc::ClientContext* call);
+  /// Cancels the calls noted, and refuses every later one.
+  void CancelAll();
+
+ private:
+  std::mutex mutex_;
+  std::vector<grpc::ClientContext*> calls_;
+  bool cancelled_ = false;
+};
 
 /// Calls the PayLoom service over one shared channel.
 class PayLoomClient {
@@ -32,6 +53,11 @@ class PayLoomClient {
   /// and asks why a call failed.
   explicit PayLoomClient(std::shared_ptr<grpc::Channel> channel, std::shared_ptr<TlsTunnel> tunnel = nullptr);
   ~PayLoomClient();
+
+  /// Ends every call in flight with Cancelled, and fails every call made
+  /// after at once the same way: for a command that has failed and waits
+  /// for no more answers. Safe to call from any thread.
+  void CancelCalls() const;
 
   using Empty = google::protobuf::Empty;
 
@@ -151,6 +177,7 @@ class PayLoomClient {
   std::shared_ptr<TlsTunnel> tunnel_;
   std::shared_ptr<grpc::Channel> channel_;
   std::unique_ptr<payloom::PayLoom::Stub> stub_;
+  std::unique_ptr<CallsInFlight> calls_;
 };
 
 }  // namespace loom
