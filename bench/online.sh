@@ -100,7 +100,7 @@ done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "$count stored configurations, $rounds interleaved rounds; load average $load_before before, $load_after after"
-printf '%-6s %-24s %8s %8s %8s %8s %8s  %s\n' delay command "N=1 s" "N=$default_parallelism s" "floor s" "limit s" speed-up "verdict (at 50 ms: within limit, 10x)"
+printf '%-6s %-30s %8s %8s %8s %8s %8s  %s\n' delay command "N=1 s" "N=$default_parallelism s" "floor s" "limit s" speed-up "verdict (at 50 ms: within limit, 10x)"
 for delay in $delays; do
   for command in "${commands[@]}"; do
     one=${median["$delay|$command|1"]}
@@ -113,7 +113,7 @@ for delay in $delays; do
         speedup = one / (many > 0 ? many : 0.001)
         verdict = ""
         if (delay == 50 && zero != "") verdict = (many <= limit + 0 && speedup >= 10) ? "ok" : "under target"
-        printf "%-6s %-24s %8.2f %8.2f %8.2f %8s %7.1fx  %s\n", delay " ms", command, one, many, floor, limit, speedup, verdict
+        printf "%-6s %-30s %8.2f %8.2f %8.2f %8s %7.1fx  %s\n", delay " ms", command, one, many, floor, limit, speedup, verdict
       }'
   done
 done

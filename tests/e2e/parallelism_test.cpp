@@ -3,6 +3,7 @@
 // random time, so that answers arrive out of order, at --parallelism 1, 2, 16
 // and 256; a get that fails or never ends decides the run at every number as
 // at one; and a bad number is refused before any call.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -138,7 +139,7 @@ TEST_F(ParallelismTest, ComparisonsPrintTheSameBytesAtEveryParallelism) {
     EXPECT_NE(one.err.find("unchanged\t" + Doc("policy-100.json") + "\n"), std::string::npos) << one.err;
     EXPECT_NE(one.err.find("would update\t" + Doc("policy-101.json") + "\n"), std::string::npos);
     EXPECT_NE(one.err.find("would create\t" + Doc("policy-147.json") + "\n"), std::string::npos);
-    const bool prune = c.args[1] != "-d" && c.args[2] == "--prune";
+    const bool prune = std::find(c.args.begin(), c.args.end(), "--prune") != c.args.end();
     EXPECT_EQ(one.err.find("would delete\tConnector/gone-19\n") != std::string::npos, prune);
   }
 }
