@@ -4,6 +4,7 @@
 // and 256; a get that fails or never ends decides the run at every number as
 // at one; and a bad number is refused before any call.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -211,6 +212,23 @@ TEST_F(ParallelismTest, AGetThatFailsDecidesTheRunAtEveryParallelism) {
     EXPECT_TRUE(one.err.ends_with(c.last_line + "\nError: failed to " + c.error + "\n")) << one.err;
     EXPECT_EQ(one.err.find(c.not_shown, one.err.find("Comparing")), std::string::npos) << one.err;
   }
+}
+
+// After the first failure the calls still in flight are cancelled: a get
+// that is never answered, made ahead of the one that failed, does not hold
+// the run until its deadline.
+TEST_F(ParallelismTest, CallsInFlightAfterAFailureAreCancelled) {
+  SetUpCorpus({"--fail-get", "policy-110", "--stall-get", "policy-112"});
+  const auto started = std::chrono::steady_clock::now();
+  ProcessResult result = Run({"diff", "-d", docs_.path().string(), "--request-timeout", "10m"}, "16");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(
+      result.err.ends_with("Error: failed to compare file: " + Doc("policy-110.json") +
+                           " error: rpc error: code = Internal desc = failure scripted by --fail-get\n"))
+      << result.err;
+  // Far below the ten minutes the unanswered get may wait.
+  EXPECT_LT(took, std::chrono::minutes(2));
 }
 
 // A backup whose get fails keeps its partial folder, holding the files
