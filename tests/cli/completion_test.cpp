@@ -57,7 +57,8 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom di", "diff disable "},
       {"loom diff -",
        "--access-token --access-token-file --api-host --ca-file --config-file --dir --file --help --jobs "
-       "--parallelism --project-id --prune --prune-kind --prune-limit --recursive --request-timeout -R -d -f -h "},
+       "--parallelism --project-id --prune --prune-kind --prune-limit --recursive --request-timeout -R -d -f "
+       "-h "},
       {"loom apply --pr", "--project-id --prune --prune-kind --prune-limit "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
