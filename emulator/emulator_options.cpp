@@ -4,6 +4,7 @@
 #include <map>
 
 #include "client/call_error.h"
+#include "record/duration_text.h"
 
 namespace loom::emulator {
 namespace {
@@ -15,6 +16,15 @@ Expected<int> ParseCount(const std::string& flag, const std::string& text, int m
     return Unexpected("invalid value " + text + " for " + flag);
   }
   return value;
+}
+
+// A duration such as "50ms" or "1s", not negative.
+Expected<std::chrono::nanoseconds> ParseDelay(const std::string& flag, const std::string& text) {
+  int64_t nanoseconds = 0;
+  if (!ParseDurationText(text, nanoseconds) || nanoseconds < 0) {
+    return Unexpected("invalid duration " + text + " for " + flag);
+  }
+  return std::chrono::nanoseconds(nanoseconds);
 }
 
 // A status code by its name ("Unavailable") or number ("14").
@@ -45,6 +55,13 @@ std::string EmulatorUsage() {
          "  --verify-without-detail   answer verifications without a response detail\n"
          "  --verify-failure-type N   answer verifications with failure type number N\n"
          "  --stall-after N           take every call after the first N and never answer it\n"
+         "  --fail-get ID             fail every get of the configuration with this ID (Internal)\n"
+         "  --stall-get ID            take every get of the configuration with this ID and never answer it\n"
+         "  --answer-delay DURATION   hold every answer this long (such as 50ms); other calls go on "
+         "meanwhile\n"
+         "  --answer-delay-jitter DURATION  add to each answer's delay a random part of up to DURATION, "
+         "drawn for "
+         "each call\n"
          "  --gzip-answers            compress answers with gzip\n"
          "  --max-connection-age MS   send GOAWAY to each connection MS milliseconds after it opens\n"
          "  --tls-cert FILE           serve TLS with this PEM certificate (and its chain)\n"
@@ -88,7 +105,11 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
                                                            {"--tls-cert", 10},
                                                            {"--tls-key", 11},
                                                            {"--refuse-delete-after", 12},
-                                                           {"--max-connection-age", 13}};
+                                                           {"--max-connection-age", 13},
+                                                           {"--answer-delay", 14},
+                                                           {"--answer-delay-jitter", 15},
+                                                           {"--fail-get", 16},
+                                                           {"--stall-get", 17}};
     auto known = kValueFlags.find(flag);
     if (known == kValueFlags.end()) return Unexpected("unknown flag " + flag);
     if (!value) {
@@ -150,6 +171,20 @@ Expected<EmulatorOptions> ParseEmulatorOptions(const std::vector<std::string>& a
           return Unexpected("invalid value " + *value + " for " + flag);
         break;
       }
+      case 14: {
+        TRY_ASSIGN(options.answer_delay, ParseDelay(flag, *value));
+        break;
+      }
+      case 15: {
+        TRY_ASSIGN(options.answer_delay_jitter, ParseDelay(flag, *value));
+        break;
+      }
+      case 16:
+        options.fail_get = *value;
+        break;
+      case 17:
+        options.stall_get = *value;
+        break;
     }
   }
   if (options.help) return options;

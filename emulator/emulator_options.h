@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ struct EmulatorOptions {
   /// Calls after the first N are taken and never answered, until the client
   /// gives up on them.
   std::optional<int> stall_after;
+  /// Every answer is held this long, plus a random part of up to
+  /// `answer_delay_jitter` drawn for each call, before it is sent.
+  std::chrono::nanoseconds answer_delay{0};
+  std::chrono::nanoseconds answer_delay_jitter{0};
+  /// Gets of the configuration with this ID fail with Internal.
+  std::optional<std::string> fail_get;
+  /// Gets of the configuration with this ID are taken and never answered.
+  std::optional<std::string> stall_get;
   /// PEM files of the certificate (with its chain) and private key to serve
   /// TLS with; both empty for plaintext.
   std::string tls_cert;

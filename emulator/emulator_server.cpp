@@ -50,7 +50,11 @@ Expected<std::unique_ptr<EmulatorServer>> EmulatorServer::Start(const EmulatorOp
                                                       .ping_reply = options.ping_reply,
                                                       .verify_without_detail = options.verify_without_detail,
                                                       .verify_failure_type = options.verify_failure_type,
-                                                      .stall_after = options.stall_after});
+                                                      .stall_after = options.stall_after,
+                                                      .fail_get = options.fail_get,
+                                                      .stall_get = options.stall_get,
+                                                      .answer_delay = options.answer_delay,
+                                                      .answer_delay_jitter = options.answer_delay_jitter});
   // Messages above the library's default size limit are refused with a status
   // by the library itself; the limit is left as it is.
   grpc::ServerBuilder builder;

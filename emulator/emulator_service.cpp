@@ -1,8 +1,10 @@
 #include "emulator_service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -72,9 +74,35 @@ bool EmulatorService::Stalled(const grpc::ServerContext& context) {
   return true;
 }
 
+bool EmulatorService::StalledGet(const grpc::ServerContext& context, const std::string& id) {
+  if (!script_.stall_get || *script_.stall_get != id) return false;
+  while (!context.IsCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return true;
+}
+
+void EmulatorService::HoldAnswer(const grpc::ServerContext& context) const {
+  std::chrono::nanoseconds delay = script_.answer_delay;
+  if (script_.answer_delay_jitter > std::chrono::nanoseconds::zero()) {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    delay += std::chrono::nanoseconds(
+        std::uniform_int_distribution<int64_t>(0, script_.answer_delay_jitter.count())(random));
+  }
+  if (delay <= std::chrono::nanoseconds::zero()) return;
+  // Each call waits on its own thread of the server; a client that gives
+  // up ends the wait.
+  const auto until = std::chrono::steady_clock::now() + delay;
+  while (!context.IsCancelled()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::nanoseconds>(until - now, std::chrono::milliseconds(5)));
+  }
+}
+
 grpc::Status EmulatorService::Ping(grpc::ServerContext* context, const payloom::StringTransport* request,
                                    payloom::StringTransport* response) {
   if (Stalled(*context)) return Abandoned();
+  AnswerDelay delay(*this, *context);
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   response->set_value(script_.ping_reply ? ValidUtf8(*script_.ping_reply) : request->value());
@@ -85,6 +113,7 @@ grpc::Status EmulatorService::ConnectionValidate(grpc::ServerContext* context,
                                                  const payloom::ConnectionValidateRequest* request,
                                                  payloom::ConnectionValidateResponse* response) {
   if (Stalled(*context)) return Abandoned();
+  AnswerDelay delay(*this, *context);
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   // Only connectors have a connection to verify.
@@ -121,6 +150,7 @@ grpc::Status EmulatorService::ConfigurationApply(grpc::ServerContext* context,
                                                  const payloom::ConfigurationApplyRequest* request,
                                                  payloom::ConfigurationApplyResponse* response) {
   if (Stalled(*context)) return Abandoned();
+  AnswerDelay delay(*this, *context);
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   ++applies_;
@@ -155,9 +185,13 @@ grpc::Status EmulatorService::ConfigurationApply(grpc::ServerContext* context,
 grpc::Status EmulatorService::ConfigurationGet(grpc::ServerContext* context,
                                                const payloom::ConfigurationGetRequest* request,
                                                payloom::ConfigurationGetResponse* response) {
-  if (Stalled(*context)) return Abandoned();
+  if (Stalled(*context) || StalledGet(*context, request->id())) return Abandoned();
+  AnswerDelay delay(*this, *context);
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
+  if (script_.fail_get && *script_.fail_get == request->id()) {
+    return grpc::Status(grpc::StatusCode::INTERNAL, "failure scripted by --fail-get");
+  }
   Expected<std::optional<StoredConfiguration>> item = store_.Get(request->kind(), request->id());
   if (!item) return StoreFailure(item.error());
   if (!*item) return grpc::Status(grpc::StatusCode::NOT_FOUND, NotFoundText(request->kind(), request->id()));
@@ -169,6 +203,7 @@ grpc::Status EmulatorService::ConfigurationList(grpc::ServerContext* context,
                                                 const payloom::ConfigurationListRequest* request,
                                                 payloom::ConfigurationListResponse* response) {
   if (Stalled(*context)) return Abandoned();
+  AnswerDelay delay(*this, *context);
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   // The emulator evaluates no selectors: with a charge ID, every stored
@@ -189,6 +224,7 @@ grpc::Status EmulatorService::ConfigurationDelete(grpc::ServerContext* context,
                                                   const payloom::ConfigurationDeleteRequest* request,
                                                   payloom::ConfigurationDeleteResponse* response) {
   if (Stalled(*context)) return Abandoned();
+  AnswerDelay delay(*this, *context);
   std::lock_guard lock(mutex_);
   if (grpc::Status admitted = Admit(*context); !admitted.ok()) return admitted;
   ++deletes_;

@@ -7,6 +7,7 @@
 #include <grpcpp/grpcpp.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +35,14 @@ struct ServiceScript {
   /// Calls after the first N are taken and never answered, as by a platform
   /// that hangs, until the client gives up on them or the server stops.
   std::optional<int> stall_after;
+  /// Gets of the configuration with this ID fail with Internal.
+  std::optional<std::string> fail_get;
+  /// Gets of the configuration with this ID are taken and never answered.
+  std::optional<std::string> stall_get;
+  /// Every answer is held this long, plus a random part of up to `jitter`
+  /// drawn for each call, as by a platform at the far end of a network.
+  std::chrono::nanoseconds answer_delay{0};
+  std::chrono::nanoseconds answer_delay_jitter{0};
 };
 
 /// The emulated PayLoom API of one project.
@@ -62,6 +71,25 @@ class EmulatorService final : public payloom::PayLoom::Service {
   // The scripted failure, or a refusal of the call's credentials, or OK.
   // Called with mutex_ held.
   grpc::Status Admit(const grpc::ServerContext& context);
+  // Holds the answer of one call for the scripted delay when it goes:
+  // declared before the lock of the call, it waits once the lock is
+  // released, so that the store and other calls go on meanwhile.
+  class AnswerDelay {
+   public:
+    AnswerDelay(const EmulatorService& service, const grpc::ServerContext& context)
+        : service_(service), context_(context) {}
+    ~AnswerDelay() { service_.HoldAnswer(context_); }
+    AnswerDelay(const AnswerDelay&) = delete;
+    AnswerDelay& operator=(const AnswerDelay&) = delete;
+
+   private:
+    const EmulatorService& service_;
+    const grpc::ServerContext& context_;
+  };
+  // Waits the delay of one answer, or until its client gives up on it.
+  void HoldAnswer(const grpc::ServerContext& context) const;
+  // Holds a get that the script leaves unanswered; true when it did.
+  bool StalledGet(const grpc::ServerContext& context, const std::string& id);
   // Holds a call that the script leaves unanswered until its client gives up
   // on it; true when it did. Called without mutex_, which other calls need
   // meanwhile.

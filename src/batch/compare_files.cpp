@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "batch/calls_ahead.h"
 #include "client/stored_configuration.h"
 #include "configuration/object/config_info.h"
 #include "report/status_lines.h"
@@ -32,7 +33,19 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
   // Taken before any document, as apply takes it, so that a set too large
   // is refused here as it is there.
   TRY_ASSIGN(std::vector<ConfigurationKey> pruned, PlanPrune(*service, validated, prune));
+  // The stored side of each document that is not the project's, fetched
+  // ahead in document order.
+  const int parallelism = service->Parallelism();
+  auto cancel = [&service] { service->CancelCalls(); };
+  CallsAhead<Expected<std::optional<std::string>>> stored_documents(
+      validated.names.size(), parallelism,
+      [&service, &validated](size_t n) {
+        const ConfigurationKey& key = validated.names[n];
+        return FindStoredConfiguration(*service, key.kind, key.id);
+      },
+      cancel);
   bool differs = false;
+  size_t document = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     // What is compared must be what was validated, as for apply.
@@ -42,8 +55,16 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     if (!info) return Unexpected(FileInfoError(path, info.error().message));
     const std::string item = info->Kind + "/" + info->MetaData.Name;
     run.Flush();
+    // The bytes are those validated, so they name what was fetched ahead;
+    // were it ever otherwise, the document's own kind and name are asked for.
+    const ConfigurationKey key{info->Kind, info->MetaData.Name};
+    const bool fetched_ahead = document < validated.names.size();
     Expected<std::optional<std::string>> stored =
-        FindStoredConfiguration(*service, info->Kind, info->MetaData.Name);
+        fetched_ahead ? stored_documents.Next() : FindStoredConfiguration(*service, key.kind, key.id);
+    if (fetched_ahead && validated.names[document] != key) {
+      stored = FindStoredConfiguration(*service, key.kind, key.id);
+    }
+    ++document;
     if (!stored) return Unexpected(CompareError(path, stored.error().message, stored.error().code));
     std::optional<std::string_view> stored_text;
     if (*stored) stored_text = **stored;
@@ -61,13 +82,20 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     TRY(on_compared(path, item, *comparison));
   }
 
+  // The stored documents of the prune set are fetched only to be shown.
+  CallsAhead<Expected<std::optional<std::string>>> pruned_documents(
+      on_pruned ? pruned.size() : 0, parallelism,
+      [&service, &pruned](size_t n) {
+        return FindStoredConfiguration(*service, pruned[n].kind, pruned[n].id);
+      },
+      cancel);
   for (const ConfigurationKey& key : pruned) {
     const std::string item = ItemName(key);
     out << status::Line(status::kWouldDelete, item);
     differs = true;
     if (!on_pruned) continue;
     run.Flush();
-    Expected<std::optional<std::string>> stored = FindStoredConfiguration(*service, key.kind, key.id);
+    Expected<std::optional<std::string>> stored = pruned_documents.Next();
     if (!stored) return Unexpected(CompareConfigError(item, stored.error().message, stored.error().code));
     if (!*stored) continue;
     Expected<StoredComparison> comparison = CompareRemoved(**stored);

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "batch/calls_ahead.h"
 #include "configuration/object/kind_registry.h"
 #include "configuration/object/project_kind.h"
 #include "util/visible_text.h"
@@ -48,8 +49,14 @@ Expected<std::vector<ConfigurationKey>> PruneSet(ConfigService& service,
   const std::set<ConfigurationKey> kept(named.begin(), named.end());
   std::set<ConfigurationKey> seen;
   std::vector<ConfigurationKey> prune;
-  for (const std::string& kind : PruneScope(named, prune_kinds)) {
-    Expected<std::vector<ConfigurationListItem>> items = service.ConfigurationList(kind, "");
+  const std::vector<std::string> scope = PruneScope(named, prune_kinds);
+  // The listings are made ahead, and read in the scope's order.
+  CallsAhead<Expected<std::vector<ConfigurationListItem>>> listings(
+      scope.size(), service.Parallelism(),
+      [&service, &scope](size_t n) { return service.ConfigurationList(scope[n], ""); },
+      [&service] { service.CancelCalls(); });
+  for (const std::string& kind : scope) {
+    Expected<std::vector<ConfigurationListItem>> items = listings.Next();
     if (!items) {
       return Unexpected(Error(
           "failed to list " + VisibleText(kind) + " configs to prune: " + VisibleText(items.error().message),

@@ -69,6 +69,14 @@ class ConfigService {
                                                             const std::string& id) = 0;
   /// Asks the platform to verify the connection of one stored configuration.
   virtual Expected<ConnectionReport> ConnectionValidate(const std::string& kind, const std::string& id) = 0;
+
+  /// How many of the calls that only read (ConfigurationGet and
+  /// ConfigurationList) a pass may have in flight at once, each from its own
+  /// thread; 1 for a service that takes one call at a time.
+  virtual int Parallelism() const { return 1; }
+  /// Ends every call in flight, and every call made after, with an error at
+  /// once: for a run that has failed and waits for no more answers.
+  virtual void CancelCalls() {}
 };
 
 struct Details;

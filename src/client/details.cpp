@@ -1,5 +1,7 @@
 #include "client/details.h"
 
+#include <charconv>
+
 #include "client/api_endpoint.h"
 #include "client/grpc_channel.h"
 #include "client/metadata_value.h"
@@ -63,6 +65,17 @@ Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, st
   return std::chrono::nanoseconds(nanoseconds);
 }
 
+Expected<int> ParseParallelism(std::string_view text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxParallelism) {
+    return Unexpected("invalid argument " + QuoteText(text) +
+                      " for \"parallelism\" setting: must be a whole " + "number from 1 to " +
+                      std::to_string(kMaxParallelism));
+  }
+  return value;
+}
+
 Expected<std::string> ReadAccessTokenFile(const std::string& path) {
   Expected<std::string> content = ReadWholeFile(path, ReadLimits{kMaxAccessTokenFileBytes, true});
   if (!content) return Unexpected("access token file: " + content.error().message);
@@ -108,6 +121,11 @@ Expected<Details> NewDetails(const std::function<std::string(const std::string&)
   }
   if (!request_timeout.empty()) {
     TRY_ASSIGN(details.RequestTimeout, ParseRequestTimeout(request_timeout, request_timeout_source));
+  }
+  if (flags.Parallelism != 0) {
+    details.Parallelism = flags.Parallelism;
+  } else if (std::string parallelism = settings_lookup("parallelism"); !parallelism.empty()) {
+    TRY_ASSIGN(details.Parallelism, ParseParallelism(parallelism));
   }
   // A token given directly wins over a file at the same level; a flag of
   // either kind wins over the settings. Only the file that wins is read.

@@ -23,6 +23,14 @@ class PayLoomClient;
 /// must not wait for ever on a platform that takes calls and never answers.
 inline constexpr std::chrono::seconds kDefaultRequestTimeout{30};
 
+/// How many calls that only read a command keeps in flight at once when
+/// neither a flag nor the settings say: enough to hide most of a round trip
+/// of tens of milliseconds behind the others, few enough for any server.
+inline constexpr int kDefaultParallelism = 16;
+
+/// The most calls in flight a command may be given.
+inline constexpr int kMaxParallelism = 256;
+
 /// The most an access token file may hold: a token is a line of text, so a
 /// larger file is a mistake, and it is not read into memory.
 inline constexpr size_t kMaxAccessTokenFileBytes = size_t{64} << 10;
@@ -42,6 +50,10 @@ struct Details {
   /// A PEM file of the CA certificates that a TLS endpoint's certificate must
   /// chain to; empty for the system's.
   std::string CAFile{};
+  /// How many calls that only read may be in flight at once, from 1 to
+  /// kMaxParallelism; calls that change the project are always made one at a
+  /// time.
+  int Parallelism = kDefaultParallelism;
 
   /// Fails, naming the value and never showing the token, when the project ID
   /// or the access token holds a character that cannot be sent to the API.
@@ -60,7 +72,8 @@ struct Details {
 std::string BuiltInAPIHost();
 
 /// The values of the global flags --project-id, --access-token, --api-host,
-/// --request-timeout, --ca-file and --access-token-file, as given; empty when
+/// --request-timeout, --ca-file, --access-token-file and --parallelism, as
+/// given; empty (0 for --parallelism, which the flag parser has checked) when
 /// a flag is not (and when a brace list leaves it out).
 struct DetailsFlags {
   std::string ProjectID{};
@@ -69,6 +82,7 @@ struct DetailsFlags {
   std::string RequestTimeout{};
   std::string CAFile{};
   std::string AccessTokenFile{};
+  int Parallelism = 0;
 };
 
 /// The access token held in the file at `path`: its content without one
@@ -83,12 +97,18 @@ Expected<std::string> ReadAccessTokenFile(const std::string& path);
 /// `source`, where it was given ("--request-timeout").
 Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, std::string_view source);
 
+/// Reads the number of calls in flight of the parallelism setting: a whole
+/// number from 1 to kMaxParallelism. Fails otherwise, naming the value, as a
+/// flag's whole number is refused.
+Expected<int> ParseParallelism(std::string_view text);
+
 /// Builds the details from a settings lookup (key to value, "" when unset)
 /// and the global flags; a flag replaces a value only when it is not empty.
 /// The token is the first given of --access-token, --access-token-file, the
 /// accessToken setting and the accessTokenFile setting; a file is read only
 /// when it wins (ReadAccessTokenFile). Fails when the API host that wins is
-/// not one (ParseApiHost), or the request timeout (ParseRequestTimeout).
+/// not one (ParseApiHost), the request timeout (ParseRequestTimeout), or
+/// the parallelism setting when no flag gives it (ParseParallelism).
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
                              const DetailsFlags& flags);
 

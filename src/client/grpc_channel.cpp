@@ -1,5 +1,6 @@
 #include "client/grpc_channel.h"
 
+#include <absl/synchronization/mutex.h>
 #include <google/protobuf/stubs/logging.h>
 #include <grpc/grpc.h>
 #include <grpc/support/log.h>
@@ -31,6 +32,10 @@ grpc::ChannelArguments ChannelArguments() {
   SilenceGrpcLogging();
   // Online, the schema is there by name as a fully started program would have it.
   RegisterApiSchema();
+  // The system's abseil is built with its lock-order checks on, which work
+  // through a graph of every lock on each acquisition: a debugging aid that
+  // cost several per cent of each call.
+  absl::SetMutexDeadlockDetectionMode(absl::OnDeadlockCycle::kIgnore);
   grpc::ChannelArguments arguments;
   arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveTimeMs);
   arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);

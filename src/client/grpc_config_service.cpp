@@ -8,14 +8,14 @@
 namespace loom {
 
 GrpcConfigService::GrpcConfigService(Details details, std::unique_ptr<PayLoomClient> client)
-    : details_(std::move(details)), client_(std::move(client)) {}
+    : details_(std::move(details)), context_(details_.GetContext()), client_(std::move(client)) {}
 
 GrpcConfigService::~GrpcConfigService() = default;
 
 Expected<std::string> GrpcConfigService::Ping(const std::string& value) {
   payloom::StringTransport request;
   request.set_value(value);
-  TRY_ASSIGN(payloom::StringTransport response, client_->Ping(details_.GetContext(), request));
+  TRY_ASSIGN(payloom::StringTransport response, client_->Ping(context_, request));
   return response.value();
 }
 
@@ -24,8 +24,7 @@ Expected<std::vector<ConfigurationListItem>> GrpcConfigService::ConfigurationLis
   payloom::ConfigurationListRequest request;
   request.set_kind(kind);
   request.set_charge_id(charge_id);
-  TRY_ASSIGN(payloom::ConfigurationListResponse response,
-             client_->ConfigurationList(details_.GetContext(), request));
+  TRY_ASSIGN(payloom::ConfigurationListResponse response, client_->ConfigurationList(context_, request));
   std::vector<ConfigurationListItem> items;
   items.reserve(response.items_size());
   for (const payloom::ConfigurationListItem& item : response.items()) {
@@ -38,16 +37,14 @@ Expected<std::string> GrpcConfigService::ConfigurationGet(const std::string& kin
   payloom::ConfigurationGetRequest request;
   request.set_kind(kind);
   request.set_id(id);
-  TRY_ASSIGN(payloom::ConfigurationGetResponse response,
-             client_->ConfigurationGet(details_.GetContext(), request));
+  TRY_ASSIGN(payloom::ConfigurationGetResponse response, client_->ConfigurationGet(context_, request));
   return std::move(*response.mutable_configurationitem());
 }
 
 Expected<ConfigurationResult> GrpcConfigService::ConfigurationApply(std::string_view data) {
   payloom::ConfigurationApplyRequest request;
   request.set_data(data.data(), data.size());
-  TRY_ASSIGN(payloom::ConfigurationApplyResponse response,
-             client_->ConfigurationApply(details_.GetContext(), request));
+  TRY_ASSIGN(payloom::ConfigurationApplyResponse response, client_->ConfigurationApply(context_, request));
   return ConfigurationResult{response.success(), response.message()};
 }
 
@@ -56,8 +53,7 @@ Expected<ConfigurationResult> GrpcConfigService::ConfigurationDelete(const std::
   payloom::ConfigurationDeleteRequest request;
   request.set_kind(kind);
   request.set_id(id);
-  TRY_ASSIGN(payloom::ConfigurationDeleteResponse response,
-             client_->ConfigurationDelete(details_.GetContext(), request));
+  TRY_ASSIGN(payloom::ConfigurationDeleteResponse response, client_->ConfigurationDelete(context_, request));
   return ConfigurationResult{response.success(), response.message()};
 }
 
@@ -66,8 +62,7 @@ Expected<ConnectionReport> GrpcConfigService::ConnectionValidate(const std::stri
   payloom::ConnectionValidateRequest request;
   request.set_kind(kind);
   request.set_id(id);
-  TRY_ASSIGN(payloom::ConnectionValidateResponse response,
-             client_->ConnectionValidate(details_.GetContext(), request));
+  TRY_ASSIGN(payloom::ConnectionValidateResponse response, client_->ConnectionValidate(context_, request));
   ConnectionReport report{response.request_id(), response.verification_key(), std::nullopt};
   if (response.has_response()) {
     const payloom::pltype::ResponseDetail& detail = response.response();
@@ -82,6 +77,10 @@ Expected<ConnectionReport> GrpcConfigService::ConnectionValidate(const std::stri
   }
   return report;
 }
+
+int GrpcConfigService::Parallelism() const { return details_.Parallelism; }
+
+void GrpcConfigService::CancelCalls() { client_->CancelCalls(); }
 
 Expected<std::unique_ptr<ConfigService>> OpenConfigService(const Details& details) {
   TRY_ASSIGN(std::unique_ptr<PayLoomClient> client, details.Grpc());

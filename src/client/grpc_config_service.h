@@ -9,8 +9,8 @@ namespace loom {
 
 class PayLoomClient;
 
-/// ConfigService over the PayLoom API: every call takes a fresh context with
-/// the invocation's credentials, and all share one connection.
+/// ConfigService over the PayLoom API: every call carries the invocation's
+/// credentials and gets its own deadline, and all share one connection.
 class GrpcConfigService : public ConfigService {
  public:
   GrpcConfigService(Details details, std::unique_ptr<PayLoomClient> client);
@@ -23,9 +23,15 @@ class GrpcConfigService : public ConfigService {
   Expected<ConfigurationResult> ConfigurationApply(std::string_view data) override;
   Expected<ConfigurationResult> ConfigurationDelete(const std::string& kind, const std::string& id) override;
   Expected<ConnectionReport> ConnectionValidate(const std::string& kind, const std::string& id) override;
+  /// Details::Parallelism: the calls share the one connection.
+  int Parallelism() const override;
+  void CancelCalls() override;
 
  private:
   Details details_;
+  // Made once: the credentials are the same for every call, and each call
+  // counts its deadline from its own start.
+  CallContext context_;
   std::unique_ptr<PayLoomClient> client_;
 };
 

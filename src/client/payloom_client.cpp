@@ -21,6 +21,8 @@ using Clock = std::chrono::system_clock;
 // by where the call was waiting (for a connection, for the answer), so one
 // text stands for all of them.
 constexpr const char* kDeadlineExceeded = "context deadline exceeded";
+// The description of a call refused because the command cancelled its calls.
+constexpr const char* kCancelled = "context canceled";
 
 // How much earlier than our own count the library may end a call for its
 // deadline: it keeps the deadline on a clock of its own, in whole
@@ -43,7 +45,8 @@ Clock::time_point DeadlineAfter(std::chrono::nanoseconds timeout) {
 template <class Response, class Request>
 Expected<Response> Invoke(Stub& stub,
                           grpc::Status (Stub::*method)(grpc::ClientContext*, const Request&, Response*),
-                          const CallContext& context, const Request& request, const CallOptions& options) {
+                          const CallContext& context, const Request& request, const CallOptions& options,
+                          CallsInFlight& calls) {
   grpc::ClientContext client_context;
   for (const auto& [key, value] : context.metadata) {
     // gRPC would stop the process on such a value rather than fail the call.
@@ -60,7 +63,9 @@ Expected<Response> Invoke(Stub& stub,
   }
   client_context.set_wait_for_ready(options.wait_for_ready);
   Response response;
+  if (!calls.Enter(&client_context)) return Unexpected(CallError(grpc::StatusCode::CANCELLED, kCancelled));
   grpc::Status status = (stub.*method)(&client_context, request, &response);
+  calls.Leave(&client_context);
   if (!status.ok()) {
     // A server may answer DeadlineExceeded of its own accord, with its own
     // text; only a call whose deadline has passed is ours.
@@ -78,15 +83,41 @@ Expected<Response> Invoke(Stub& stub,
 
 }  // namespace
 
+bool CallsInFlight::Enter(grpc::ClientContext* call) {
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return false;
+  calls_.push_back(call);
+  return true;
+}
+
+void CallsInFlight::Leave(grpc::ClientContext* call) {
+  std::lock_guard lock(mutex_);
+  auto found = std::find(calls_.begin(), calls_.end(), call);
+  if (found == calls_.end()) return;
+  *found = calls_.back();
+  calls_.pop_back();
+}
+
+void CallsInFlight::CancelAll() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  // A context stays until its call has left, which waits for this lock.
+  for (grpc::ClientContext* call : calls_) call->TryCancel();
+}
+
 PayLoomClient::PayLoomClient(std::shared_ptr<grpc::Channel> channel)
-    : channel_(std::move(channel)), stub_(payloom::PayLoom::NewStub(channel_)) {}
+    : channel_(std::move(channel)),
+      stub_(payloom::PayLoom::NewStub(channel_)),
+      calls_(std::make_unique<CallsInFlight>()) {}
 
 PayLoomClient::~PayLoomClient() = default;
 
-#define LOOM_PROCEDURE(Name, Request, Response)                                              \
-  Expected<Response> PayLoomClient::Name(const CallContext& context, const Request& request, \
-                                         const CallOptions& options) const {                 \
-    return Invoke<Response, Request>(*stub_, &Stub::Name, context, request, options);        \
+void PayLoomClient::CancelCalls() const { calls_->CancelAll(); }
+
+#define LOOM_PROCEDURE(Name, Request, Response)                                                \
+  Expected<Response> PayLoomClient::Name(const CallContext& context, const Request& request,   \
+                                         const CallOptions& options) const {                   \
+    return Invoke<Response, Request>(*stub_, &Stub::Name, context, request, options, *calls_); \
   }
 
 LOOM_PROCEDURE(Ping, payloom::StringTransport, payloom::StringTransport)

@@ -10,6 +10,8 @@
 #include <google/protobuf/empty.pb.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "api.grpc.pb.h"
 #include "api.pb.h"
@@ -18,9 +20,28 @@
 
 namespace grpc {
 class Channel;
-}
+class ClientContext;
+}  // namespace grpc
 
 namespace loom {
+
+/// The calls of one client in flight, so that they can be cancelled from
+/// another thread.
+class CallsInFlight {
+ public:
+  /// Notes a call about to start; false once the calls are cancelled, when
+  /// it must not start.
+  bool Enter(grpc::ClientContext* call);
+  /// Notes that a call has ended; its context may then go.
+  void Leave(grpc::ClientContext* call);
+  /// Cancels the calls noted, and refuses every later one.
+  void CancelAll();
+
+ private:
+  std::mutex mutex_;
+  std::vector<grpc::ClientContext*> calls_;
+  bool cancelled_ = false;
+};
 
 /// Calls the PayLoom service over one shared channel.
 class PayLoomClient {
@@ -28,6 +49,11 @@ class PayLoomClient {
   /// Shares `channel`; the client does not close it.
   explicit PayLoomClient(std::shared_ptr<grpc::Channel> channel);
   ~PayLoomClient();
+
+  /// Ends every call in flight with Cancelled, and fails every call made
+  /// after at once the same way: for a command that has failed and waits
+  /// for no more answers. Safe to call from any thread.
+  void CancelCalls() const;
 
   using Empty = google::protobuf::Empty;
 
@@ -146,6 +172,7 @@ class PayLoomClient {
   // Declared first, so that it closes after the channel.
   std::shared_ptr<grpc::Channel> channel_;
   std::unique_ptr<payloom::PayLoom::Stub> stub_;
+  std::unique_ptr<CallsInFlight> calls_;
 };
 
 }  // namespace loom

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/calls_ahead.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
@@ -55,16 +56,25 @@ Expected<void> WriteDocument(const std::string& path, std::string_view document)
 // its kind's folder under `directory`.
 Expected<void> WriteItems(ConfigService& service, const std::string& kind, const std::string& directory) {
   TRY_ASSIGN(std::vector<ConfigurationListItem> items, service.ConfigurationList(kind, ""));
-  std::set<std::string> kind_directories;
+  // The documents of the items written, fetched ahead in the listing's order.
+  std::vector<const ConfigurationListItem*> written;
   for (const ConfigurationListItem& item : items) {
-    if (item.Kind == kProjectKind) continue;
+    if (item.Kind != kProjectKind) written.push_back(&item);
+  }
+  CallsAhead<Expected<std::string>> documents(
+      written.size(), service.Parallelism(),
+      [&service, &written](size_t n) { return service.ConfigurationGet(written[n]->Kind, written[n]->ID); },
+      [&service] { service.CancelCalls(); });
+  std::set<std::string> kind_directories;
+  for (const ConfigurationListItem* listed : written) {
+    const ConfigurationListItem& item = *listed;
     if (!IsPlainPathComponent(item.Kind) || !IsPlainPathComponent(item.ID)) {
       return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
                         QuoteText(item.ID) + ": kind and ID must each be a plain file name");
     }
     const std::string kind_directory = directory + "/" + item.Kind;
     if (kind_directories.insert(item.Kind).second) TRY(MakePrivateDirectory(kind_directory));
-    TRY_ASSIGN(std::string document, service.ConfigurationGet(item.Kind, item.ID));
+    TRY_ASSIGN(std::string document, documents.Next());
     TRY_ASSIGN(size_t size, ReindentedSize(document, kIndent));
     if (size > kMaxReindentedSize) {
       return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +

@@ -53,9 +53,11 @@ std::vector<PageEntry> SuccessOrError(std::string success, std::string failure) 
 PageEntry SettingsFileEntry() {
   std::string types;
   for (std::string_view type : kSettingsExtensions) types.append(types.empty() ? "" : ", ").append(type);
-  return {"./.loom.TYPE, $HOME/.loom.TYPE",
-          "the settings file (projectID, accessToken, apiHost, requestTimeout): the first found of TYPE " +
-              types + ", in the working directory, then in the home directory; --config-file names another"};
+  return {
+      "./.loom.TYPE, $HOME/.loom.TYPE",
+      "the settings file (projectID, accessToken, apiHost, requestTimeout, parallelism): the first found of "
+      "TYPE " +
+          types + ", in the working directory, then in the home directory; --config-file names another"};
 }
 
 // What every command that reads the settings reads of its environment.
@@ -70,6 +72,9 @@ std::vector<PageEntry> OnlineEnvironment() {
           {"APIHOST", std::string("the API's host:port (--api-host)") + unless +
                           "; the platform's public endpoint on port 9050 when none is set"},
           {"HOME", "the home directory, searched for a settings file after the working directory"},
+          {"PARALLELISM",
+           std::string("how many calls that only read are in flight at once, 1 to 256 (--parallelism)") +
+               unless + "; 16 when none is set"},
           {"PROJECTID", std::string("the project ID (--project-id)") + unless},
           {"REQUESTTIMEOUT",
            std::string("the deadline of each call, such as 30s or 500ms, 0 for none (--request-timeout)") +
@@ -645,6 +650,9 @@ Command BuildRoot(Invocation& invocation) {
               "ca-file", 0, &global.ArgCAFile,
               "PEM file of the CA certificates to trust for an https:// API host (default: the system's)"),
           BoundFlag("access-token-file", 0, &global.ArgAccessTokenFile, "file holding the Access Token"),
+          BoundFlag("parallelism", 0, IntTarget{&global.ArgParallelism, 1, kMaxParallelism},
+                    "API calls that only read kept in flight at once, from 1 to 256; changes are always made "
+                    "one at a time (default 16)"),
       }};
   root.subcommands = LoomCommands(invocation);
   root.subcommands.push_back(HelpCommand());

@@ -4,9 +4,10 @@ namespace loom {
 
 Expected<Details> InvocationDetails(const RunContext& context) {
   const GlobalOptions& global = context.global;
-  return NewDetails([&context](const std::string& key) { return context.settings.Lookup(key); },
-                    DetailsFlags{global.ArgProjectID, global.ArgAccessToken, global.ArgAPIHost,
-                                 global.ArgRequestTimeout, global.ArgCAFile, global.ArgAccessTokenFile});
+  return NewDetails(
+      [&context](const std::string& key) { return context.settings.Lookup(key); },
+      DetailsFlags{global.ArgProjectID, global.ArgAccessToken, global.ArgAPIHost, global.ArgRequestTimeout,
+                   global.ArgCAFile, global.ArgAccessTokenFile, global.ArgParallelism});
 }
 
 ServiceConnector InvocationConnector(const RunContext& context, const ConfigServiceOpener& open_service) {

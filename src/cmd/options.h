@@ -22,6 +22,7 @@ struct GlobalOptions {
   std::string ArgRequestTimeout{};   ///< --request-timeout
   std::string ArgCAFile{};           ///< --ca-file
   std::string ArgAccessTokenFile{};  ///< --access-token-file
+  int ArgParallelism = 0;            ///< --parallelism; 0 when not given
 };
 
 /// What every command's run gets beside its own options.

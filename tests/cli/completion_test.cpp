@@ -47,7 +47,7 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
   const std::string validate_flags =
       "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
       "--help --jobs --output "
-      "--project-id "
+      "--parallelism --project-id "
       "--recursive --request-timeout --version -R -d "
       "-f -h "
       "-v ";
@@ -57,7 +57,8 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom di", "diff disable "},
       {"loom diff -",
        "--access-token --access-token-file --api-host --ca-file --config-file --dir --file --help --jobs "
-       "--project-id --prune --prune-kind --prune-limit --recursive --request-timeout -R -d -f -h "},
+       "--parallelism --project-id --prune --prune-kind --prune-limit --recursive --request-timeout -R -d -f "
+       "-h "},
       {"loom apply --pr", "--project-id --prune --prune-kind --prune-limit "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
@@ -66,13 +67,13 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom validate --",
        "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
        "--help --jobs --output "
-       "--project-id "
+       "--parallelism --project-id "
        "--recursive --request-timeout --version "},
       {"loom validate -", validate_flags},
       {"loom -R validate a.json -", validate_flags},
       {"loom version -",
-       "--access-token --access-token-file --api-host --ca-file --config-file --help --project-id "
-       "--request-timeout --show-commit "
+       "--access-token --access-token-file --api-host --ca-file --config-file --help --parallelism "
+       "--project-id --request-timeout --show-commit "
        "--show-date "
        "-c -d -h "},
       {"loom --api-host li li", "list "},

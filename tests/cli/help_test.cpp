@@ -19,6 +19,8 @@ constexpr const char* kGlobalFlags =
     "      --ca-file string             PEM file of the CA certificates to trust for an https:// API host "
     "(default: the system's)\n"
     "      --config-file string         configuration file (default is $HOME/.loom.yaml)\n"
+    "      --parallelism int            API calls that only read kept in flight at once, from 1 to 256; "
+    "changes are always made one at a time (default 16)\n"
     "      --project-id string          project ID\n"
     "      --request-timeout string     deadline of each API call, such as 30s, 1m30s or 500ms; 0 for none "
     "(default 30s)\n";
@@ -104,6 +106,8 @@ TEST(Help, RootHelpListsEveryCommandAlphabetically) {
             "host (default: the system's)\n"
             "      --config-file string         configuration file (default is $HOME/.loom.yaml)\n"
             "  -h, --help                       help for loom\n"
+            "      --parallelism int            API calls that only read kept in flight at once, from 1 to "
+            "256; changes are always made one at a time (default 16)\n"
             "      --project-id string          project ID\n"
             "      --request-timeout string     deadline of each API call, such as 30s, 1m30s or 500ms; 0 "
             "for none (default 30s)\n"

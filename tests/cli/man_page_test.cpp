@@ -244,6 +244,10 @@ TEST(ManPage, LoomsOnlinePagesNameTheirVariablesAndSettingsFiles) {
       "\\fBHOME\\fR\n"
       "the home directory, searched for a settings file after the working directory\n"
       ".TP\n"
+      "\\fBPARALLELISM\\fR\n"
+      "how many calls that only read are in flight at once, 1 to 256 (\\-\\-parallelism), unless the "
+      "flag is given; not read when \\-\\-config\\-file is given; 16 when none is set\n"
+      ".TP\n"
       "\\fBPROJECTID\\fR\n"
       "the project ID (\\-\\-project\\-id), unless the flag is given; not read when "
       "\\-\\-config\\-file is given\n"
@@ -254,8 +258,9 @@ TEST(ManPage, LoomsOnlinePagesNameTheirVariablesAndSettingsFiles) {
       ".SH FILES\n"
       ".TP\n"
       "\\fB./.loom.TYPE, $HOME/.loom.TYPE\\fR\n"
-      "the settings file (projectID, accessToken, apiHost, requestTimeout): the first found of TYPE json, "
-      "toml, yaml, yml, properties, props, prop, hcl, tfvars, dotenv, env, ini, in the working directory, "
+      "the settings file (projectID, accessToken, apiHost, requestTimeout, parallelism): the first found "
+      "of TYPE json, toml, yaml, yml, properties, props, prop, hcl, tfvars, dotenv, env, ini, in the working "
+      "directory, "
       "then in the home directory; \\-\\-config\\-file names another\n");
 }
 

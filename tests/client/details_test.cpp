@@ -129,6 +129,40 @@ TEST(Details, RequestTimeoutThatIsNoDurationIsRefused) {
   }
 }
 
+TEST(Details, ParallelismFlagOverSettingOverSixteen) {
+  struct Case {
+    const char* name;
+    Settings settings;
+    int flag;
+    int expected;
+  };
+  const Case cases[] = {
+      {"nothing given", {}, 0, 16},
+      {"empty setting", {{"parallelism", ""}}, 0, 16},
+      {"setting", {{"parallelism", "4"}}, 0, 4},
+      {"least", {{"parallelism", "1"}}, 0, 1},
+      {"most", {{"parallelism", "256"}}, 0, 256},
+      {"flag over setting", {{"parallelism", "4"}}, 32, 32},
+      // Only the value that wins is read.
+      {"flag over a bad setting", {{"parallelism", "many"}}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    DetailsFlags flags;
+    flags.Parallelism = c.flag;
+    EXPECT_EQ(FromSettings(c.settings, flags).Parallelism, c.expected) << c.name;
+  }
+}
+
+TEST(Details, ParallelismSettingOutOfRangeIsRefused) {
+  for (const char* value : {"0", "257", "-1", "abc", "16 ", "1e2", "99999999999"}) {
+    Expected<Details> details = TryFromSettings({{"parallelism", value}}, {});
+    ASSERT_FALSE(details) << value;
+    EXPECT_EQ(details.error().message,
+              std::string("invalid argument \"") + value +
+                  "\" for \"parallelism\" setting: must be a whole number from 1 to 256");
+  }
+}
+
 TEST(Details, ContextCarriesBothKeysAlsoWhenEmpty) {
   using Metadata = decltype(CallContext::metadata);
   EXPECT_EQ((Details{"proj", "tok", "h:1"}.GetContext().metadata),

@@ -16,21 +16,24 @@ RunContext ContextWith(GlobalOptions global, SettingsMap file_values = {}) {
 }
 
 TEST(InvocationDetails, ReadsTheGlobalFlagsBeforeTheSettings) {
-  Expected<Details> details =
-      InvocationDetails(ContextWith({.ArgProjectID = "flag-project",
-                                     .ArgAccessToken = "flag-token",
-                                     .ArgAPIHost = "127.0.0.1:1",
-                                     .ArgRequestTimeout = "250ms"},
-                                    {{"projectid", "file-project"}, {"accesstoken", "file-token"}}));
+  Expected<Details> details = InvocationDetails(
+      ContextWith({.ArgProjectID = "flag-project",
+                   .ArgAccessToken = "flag-token",
+                   .ArgAPIHost = "127.0.0.1:1",
+                   .ArgRequestTimeout = "250ms",
+                   .ArgParallelism = 3},
+                  {{"projectid", "file-project"}, {"accesstoken", "file-token"}, {"parallelism", "5"}}));
   ASSERT_TRUE(details) << details.error().message;
   EXPECT_EQ(details->ProjectID, "flag-project");
   EXPECT_EQ(details->AccessToken, "flag-token");
   EXPECT_EQ(details->APIHost, "127.0.0.1:1");
   EXPECT_EQ(details->RequestTimeout, std::chrono::milliseconds(250));
+  EXPECT_EQ(details->Parallelism, 3);
 
-  Expected<Details> from_file =
-      InvocationDetails(ContextWith({}, {{"projectid", "file-project"}, {"accesstoken", "file-token"}}));
+  Expected<Details> from_file = InvocationDetails(
+      ContextWith({}, {{"projectid", "file-project"}, {"accesstoken", "file-token"}, {"parallelism", "5"}}));
   ASSERT_TRUE(from_file) << from_file.error().message;
+  EXPECT_EQ(from_file->Parallelism, 5);
   EXPECT_EQ(from_file->ProjectID, "file-project");
   EXPECT_EQ(from_file->AccessToken, "file-token");
 }

@@ -39,7 +39,8 @@ class CompletionTest : public OnlineTest {
                    {"APIHOST", host_},
                    {"PROJECTID", project_},
                    {"ACCESSTOKEN", token_},
-                   {"REQUESTTIMEOUT", std::nullopt}};
+                   {"REQUESTTIMEOUT", std::nullopt},
+                   {"PARALLELISM", std::nullopt}};
     return options;
   }
 

@@ -22,9 +22,10 @@ TEST(EmulatorOptions, ReadsEveryFlagInBothForms) {
 }
 
 TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
-  auto options = ParseEmulatorOptions({"--project-id=p", "--access-token=t", "--ping-reply", "health check",
-                                       "--verify-without-detail", "--verify-failure-type=42",
-                                       "--gzip-answers", "--stall-after", "2", "--max-connection-age=50"});
+  auto options = ParseEmulatorOptions(
+      {"--project-id=p", "--access-token=t", "--ping-reply", "health check", "--verify-without-detail",
+       "--verify-failure-type=42", "--gzip-answers", "--stall-after", "2", "--fail-get", "a", "--stall-get=b",
+       "--answer-delay", "50ms", "--answer-delay-jitter=1.5s", "--max-connection-age=50"});
   ASSERT_TRUE(options) << options.error().message;
   EXPECT_EQ(options->ping_reply, "health check");
   EXPECT_TRUE(options->verify_without_detail);
@@ -32,6 +33,10 @@ TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
   EXPECT_TRUE(options->gzip_answers);
   EXPECT_EQ(options->stall_after, 2);
   EXPECT_EQ(options->max_connection_age_ms, 50);
+  EXPECT_EQ(options->fail_get, "a");
+  EXPECT_EQ(options->stall_get, "b");
+  EXPECT_EQ(options->answer_delay, std::chrono::milliseconds(50));
+  EXPECT_EQ(options->answer_delay_jitter, std::chrono::milliseconds(1500));
   auto plain = ParseEmulatorOptions({"--project-id=p", "--access-token=t"});
   EXPECT_FALSE(plain->ping_reply);
   EXPECT_FALSE(plain->verify_without_detail);
@@ -39,6 +44,10 @@ TEST(EmulatorOptions, ReadsTheScriptedAnswers) {
   EXPECT_FALSE(plain->gzip_answers);
   EXPECT_FALSE(plain->stall_after);
   EXPECT_FALSE(plain->max_connection_age_ms);
+  EXPECT_FALSE(plain->fail_get);
+  EXPECT_FALSE(plain->stall_get);
+  EXPECT_EQ(plain->answer_delay, std::chrono::nanoseconds(0));
+  EXPECT_EQ(plain->answer_delay_jitter, std::chrono::nanoseconds(0));
 }
 
 TEST(EmulatorOptions, ReadsTheTlsFilesTogether) {
@@ -65,6 +74,10 @@ TEST(EmulatorOptions, RefusesBadCommandLines) {
       {{"--project-id", "p", "--access-token", "t", "--fail-with", "Broken"},
        "unknown status code Broken for --fail-with"},
       {{"--project-id", "p", "--access-token", "t", "--verbose"}, "unknown flag --verbose"},
+      {{"--project-id", "p", "--access-token", "t", "--answer-delay", "-5ms"},
+       "invalid duration -5ms for --answer-delay"},
+      {{"--project-id", "p", "--access-token", "t", "--answer-delay-jitter", "soon"},
+       "invalid duration soon for --answer-delay-jitter"},
       {{"--project-id", "p", "--access-token"}, "flag needs a value: --access-token"},
       {{"--project-id", "p", "--access-token", "t", "--tls-cert", "s.pem"},
        "--tls-cert and --tls-key go together"},
