@@ -358,14 +358,13 @@ TEST_F(StoredTest, BackupStopsAtAnItemThatIsNotJsonLeavingOnlyItsPartialFolder) 
 
 // Killed part-way (out of memory, a CI job's time limit), a backup leaves
 // no folder under its stamped name; the folder appears only once every file
-// in it is complete.
+// in it is complete. The emulator never answers the get of the fourth item,
+// so the backup is sure to be killed with three files written and the rest
+// still to come.
 TEST_F(StoredTest, BackupKilledPartWayLeavesNothingUnderItsStampedName) {
-  std::string document = "[\"";
-  document.append(200000, 'x');
-  document += "\"]";
   std::vector<StoredConfiguration> items;
-  for (int i = 0; i < 150; ++i) items.push_back({"Connector", std::to_string(i) + ".c", "", false, document});
-  StartEmulator(items);
+  for (int i = 0; i < 8; ++i) items.push_back({"Connector", std::to_string(i) + ".c", "", false, "[1]"});
+  StartEmulator(items, {"--stall-get", "3.c"});
 
   ProcessOptions options;
   options.clear_env = true;
@@ -374,29 +373,25 @@ TEST_F(StoredTest, BackupKilledPartWayLeavesNothingUnderItsStampedName) {
   options.cwd = work_.path().string();
   BackgroundProcess loom(
       {LOOM_BIN, "backup", "--api-host", host_, "--project-id", project_, "--access-token", token_}, options);
-  // Killed once a few files are written, while the rest are still to come.
-  bool killed = false;
-  for (int wait = 0; wait < 20000 && !killed; ++wait) {
+  // The third file appears under its own name only once it is whole.
+  bool seen = false;
+  for (int wait = 0; wait < 20000 && !seen; ++wait) {
     for (const std::string& name : BackupDirectories(work_.path())) {
-      const fs::path kind = work_.path() / name / "Connector";
       std::error_code error;
-      if (fs::exists(kind, error) && std::distance(fs::directory_iterator(kind, error), {}) >= 3) {
-        killed = ::kill(loom.pid(), SIGKILL) == 0;
-      }
+      if (fs::exists(work_.path() / name / "Connector" / "2.c.json", error)) seen = true;
     }
-    if (!killed) ::usleep(1000);
+    if (!seen) ::usleep(1000);
   }
-  ASSERT_TRUE(killed) << "the backup was not seen writing";
+  ASSERT_TRUE(seen) << "the backup was not seen writing";
+  ASSERT_EQ(::kill(loom.pid(), SIGKILL), 0);
   loom.Stop();
 
   std::vector<std::string> dirs = BackupDirectories(work_.path());
   ASSERT_EQ(dirs.size(), 1u);
-  if (std::regex_match(dirs[0], std::regex("loom-[-0-9]+"))) {
-    // It had finished after all: then every file is there, whole.
-    ASSERT_EQ(Tree(work_.path() / dirs[0]).size(), items.size() + 1);
-    GTEST_SKIP() << "the backup finished before it could be killed";
-  }
   EXPECT_TRUE(std::regex_match(dirs[0], std::regex("loom-[-0-9]+\\.partial-[A-Za-z0-9]{6}"))) << dirs[0];
+  EXPECT_EQ(
+      Tree(work_.path() / dirs[0]),
+      (std::set<std::string>{"Connector", "Connector/0.c.json", "Connector/1.c.json", "Connector/2.c.json"}));
 }
 
 // IDs up to the longest file name the file system allows (with ".json") are
