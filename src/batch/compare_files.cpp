@@ -61,6 +61,7 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     TRY(on_compared(path, item, *comparison));
   }
 
+  out << PruneScopeLine(validated, prune);
   for (const ConfigurationKey& key : pruned) {
     const std::string item = ItemName(key);
     out << status::Line(status::kWouldDelete, item);
