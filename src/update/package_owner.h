@@ -17,7 +17,7 @@ struct PackageQuery {
   std::string program = "/usr/bin/dpkg-query";
   /// How long it may take; past that it is stopped and the file taken as
   /// owned by none.
-  std::chrono::milliseconds timeout{5000};
+  std::chrono::milliseconds timeout{10000};
 };
 
 /// The name of the installed package that owns the file `executable`, asked

@@ -341,6 +341,7 @@ TEST(DefaultUpdateOptions, UsesTheBuildSettingsAndTheRunningExecutable) {
   EXPECT_EQ(options.os_name, "linux");
   EXPECT_EQ(options.executable_name, "loom");
   EXPECT_EQ(options.package_query.program, "/usr/bin/dpkg-query");
+  EXPECT_EQ(options.package_query.timeout, std::chrono::seconds(10));
 }
 
 }  // namespace
