@@ -3,7 +3,8 @@
 #   tools/loom/<VERSION>/linux/loom          the stripped executable self-update installs
 #   tools/loom/<VERSION>/linux/loom.sha256   its SHA-256, which self-update checks first
 #   tools/loom/<VERSION>/loom-<VERSION>-linux-<ARCH>.tar.gz (and .sha256)
-#                                            bin/loom, the completion scripts and manual pages
+#                                            bin/loom, the completion scripts, manual pages
+#                                            and share/doc/loom/copyright, as in the Debian package
 #   tools/loom/dist/version.txt              the latest version in the tree
 # Usage: cmake -DLOOM=<built loom> -DVERSION=<x.y.z> -DSHARE_DIR=<generated share/>
 #              -DARCH=<machine> -DOUT_DIR=<dir> -P release_tree.cmake
@@ -38,6 +39,8 @@ file(MAKE_DIRECTORY ${stage}/bin)
 file(COPY ${binary} DESTINATION ${stage}/bin)
 # The tarball holds loom alone, so not the emulator's page.
 file(COPY ${SHARE_DIR}/ DESTINATION ${stage}/share PATTERN loom-emulator.1.gz EXCLUDE)
+# The same copyright and licence file as the Debian package, at the same place.
+file(COPY ${CMAKE_CURRENT_LIST_DIR}/../packaging/copyright DESTINATION ${stage}/share/doc/loom)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar czf ${name}.tar.gz --format=gnutar ${name}
   WORKING_DIRECTORY ${release_dir} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${stage})

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libyaml-cpp-dev libtomlplusplus-dev rapidjson-dev libsimdjson-dev nlohmann-json3-dev
   libsqlite3-dev
   libgtest-dev libgmock-dev
-  openssl ca-certificates hyperfine time libxml2-utils patch
+  openssl ca-certificates hyperfine time libxml2-utils patch patchutils man-db
   bash-completion zsh fish
 )
 

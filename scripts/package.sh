@@ -15,8 +15,10 @@ echo "$outdir/$deb  $(stat -c %s "$outdir/$deb") bytes"
 dpkg-deb --field "$outdir/$deb" Depends Recommends
 
 if command -v lintian >/dev/null; then
-  lintian --info "$outdir/$deb"
-  echo "lintian found no errors"
+  # An error or a warning fails the package; the informational and pedantic
+  # tags are shown with their explanations.
+  lintian --pedantic --info --fail-on error,warning "$outdir/$deb"
+  echo "lintian found no errors or warnings"
 else
   echo "lintian is not installed; the package is not checked"
 fi

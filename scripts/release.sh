@@ -4,7 +4,8 @@
 #   OUTDIR/tools/loom/dist/version.txt                  the latest version in OUTDIR
 #   OUTDIR/tools/loom/VERSION/linux/loom(.sha256)       what self-update installs, and its checksum
 #   OUTDIR/tools/loom/VERSION/loom-VERSION-linux-ARCH.tar.gz(.sha256)
-#                                                       loom, its completion scripts and manual pages
+#                                                       loom, its completion scripts, manual pages
+#                                                       and the copyright file of the Debian package
 # Usage: scripts/release.sh VERSION OUTDIR [cmake options]
 #   e.g. scripts/release.sh 0.4.1 out -DLOOM_UPDATE_BASE_URL=https://updates.example.com
 # The build is made in build-release/.

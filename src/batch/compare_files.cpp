@@ -82,6 +82,7 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
     TRY(on_compared(path, item, *comparison));
   }
 
+  out << PruneScopeLine(validated, prune);
   // The stored documents of the prune set are fetched only to be shown.
   CallsAhead<Expected<std::optional<std::string>>> pruned_documents(
       on_pruned ? pruned.size() : 0, parallelism,

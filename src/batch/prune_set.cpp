@@ -5,6 +5,7 @@
 #include "batch/calls_ahead.h"
 #include "configuration/object/kind_registry.h"
 #include "configuration/object/project_kind.h"
+#include "report/status_lines.h"
 #include "util/visible_text.h"
 
 namespace loom {
@@ -83,6 +84,20 @@ Expected<std::vector<ConfigurationKey>> PlanPrune(ConfigService& service, const 
                       std::to_string(request.limit) + " allows");
   }
   return prune;
+}
+
+std::string PruneScopeLine(const ValidatedFiles& validated, const PruneRequest& request) {
+  if (!request.enabled) return "";
+  std::string kinds;
+  for (const std::string& kind : PruneScope(validated.names, request.kinds)) {
+    kinds.append(kinds.empty() ? "" : ", ").append(VisibleText(kind));
+  }
+  if (kinds.empty()) kinds = "no kind";
+  // A kind whose last document has left the folder is out of scope, and
+  // nothing of it is pruned: the line says so by naming those that are in.
+  if (!request.kinds.empty())
+    return std::string(status::kPruneScope) + kinds + " (chosen with --prune-kind)\n";
+  return std::string(status::kPruneScope) + kinds + " (the documents' kinds; --prune-kind chooses others)\n";
 }
 
 std::string ItemName(const ConfigurationKey& key) { return key.kind + "/" + key.id; }

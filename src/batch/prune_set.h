@@ -54,6 +54,11 @@ Expected<std::vector<ConfigurationKey>> PruneSet(ConfigService& service,
 Expected<std::vector<ConfigurationKey>> PlanPrune(ConfigService& service, const ValidatedFiles& validated,
                                                   const PruneRequest& request);
 
+/// The line that opens the prune lines of a run with --prune, naming the
+/// kinds in scope: those of the documents, which --prune-kind replaces, or
+/// those --prune-kind gave; "" without --prune.
+std::string PruneScopeLine(const ValidatedFiles& validated, const PruneRequest& request);
+
 /// "KIND/ID", as the status lines and diffs name a stored configuration.
 std::string ItemName(const ConfigurationKey& key);
 

@@ -13,6 +13,7 @@
 #include "batch/reorder_window.h"
 #include "batch/worker_group.h"
 #include "configuration/object/config_info.h"
+#include "configuration/object/from_json.h"
 #include "configuration/object/project_kind.h"
 #include "configuration/validation/finding_location.h"
 #include "configuration/validation/validate.h"
@@ -29,16 +30,27 @@ namespace loom {
 namespace {
 
 // The findings of one document with their places in its text, in the order
-// of those places; findings without a place come first, by location.
-std::vector<Finding> PlaceFindings(const JsonDocument& document, const ValidationResult& problems) {
+// of those places; findings without a place come first, by location. The
+// refusal of a kind that no body record is registered for is filed under its
+// own rule and placed at the document's kind.
+std::vector<Finding> PlaceFindings(const JsonDocument* document, const ValidationResult& problems,
+                                   const ConfigInfo& info) {
   struct Placed {
     std::optional<size_t> offset;
     Finding finding;
   };
   std::vector<Placed> placed;
   for (const auto& [location, message] : problems) {
-    Placed entry{FindingOffset(document, location), {location, message, std::nullopt}};
-    if (entry.offset) entry.finding.position = PositionAt(document.Text(), *entry.offset);
+    Placed entry{std::nullopt, {location, message, std::nullopt}};
+    std::string_view place = location;
+    if (location == "json" && IsKindRefusal(message, info.Kind, info.SpecVersion)) {
+      entry.finding.rule = FindingRule::kUnknownKind;
+      place = "Definition.Kind";
+    }
+    if (document != nullptr) {
+      entry.offset = FindingOffset(*document, place);
+      if (entry.offset) entry.finding.position = PositionAt(document->Text(), *entry.offset);
+    }
     placed.push_back(std::move(entry));
   }
   std::stable_sort(placed.begin(), placed.end(),
@@ -125,9 +137,9 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
     // for a file with findings, so that every other file's parse pays nothing
     // for them.
     const JsonDocument placed(*bytes, JsonPositions::kRecord);
-    verdict.report.findings = PlaceFindings(placed, problems);
+    verdict.report.findings = PlaceFindings(&placed, problems, *info);
   } else {
-    for (auto& [location, message] : problems) verdict.report.findings.push_back({location, message, {}});
+    verdict.report.findings = PlaceFindings(nullptr, problems, *info);
   }
   return verdict;
 }

@@ -52,7 +52,12 @@ __@NAME@_offer() {
   esac
   for item in "${found[@]}"; do
     printf -v quoted '%q' "$item"
-    if [[ "$item" == "$current"* || "$quoted" == "$current"* ]]; then COMPREPLY+=("$quoted"); fi
+    if [[ "$item" == "$current"* || "$quoted" == "$current"* ]]; then
+      # A stored ID that begins with "-" follows "--", so that it is read as
+      # an argument, not as a flag.
+      if [[ "$__@NAME@_reply" == request && "$item" == -* ]]; then quoted="-- $quoted"; fi
+      COMPREPLY+=("$quoted")
+    fi
   done
 }
 
@@ -74,6 +79,14 @@ _@NAME@() {
     return 0
   fi
   case "$current" in
+    --*=*)
+      # The value of "--flag=value": where "=" breaks words, as it does unless
+      # COMP_WORDBREAKS is changed, bash completes the value alone; otherwise
+      # each word offered carries the flag.
+      local prefix="${current%%=*}="
+      __@NAME@_flag_value "$cmdpath" "${current%%=*}"
+      __@NAME@_offer "${current#*=}" "${words[@]:1}"
+      if [[ "$COMP_WORDBREAKS" != *=* ]]; then COMPREPLY=("${COMPREPLY[@]/#/"$prefix"}"); fi ;;
     -*=*) ;;
     -*)
       __@NAME@_flags "$cmdpath"

@@ -31,7 +31,7 @@ __@NAME@_flags() {
 # takes; compadd quotes each word as it goes into the line, so that it stays
 # one literal word whatever it holds.
 __@NAME@_offer() {
-  local -a found
+  local -a found dashed
   case "$__@NAME@_reply" in
     words) compadd -a __@NAME@_values ;;
     file)
@@ -43,7 +43,13 @@ __@NAME@_offer() {
     dir) _files -/ ;;
     request)
       found=(${(f)"$(@NAME@ __complete -- "${(@Q)words[2,CURRENT]}" 2>/dev/null < /dev/null)"})
-      (( ${#found} )) && compadd -a found ;;
+      # A stored ID that begins with "-" follows "--", so that it is read as
+      # an argument, not as a flag.
+      dashed=(${(M)found:#-*})
+      found=(${found:#-*})
+      (( ${#dashed} )) && compadd -P '-- ' -a dashed
+      (( ${#found} )) && compadd -a found
+      return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -54,6 +60,13 @@ _@NAME@() {
 @WORD_WALK@  (( ended )) && return 1
   if (( skip )); then
     __@NAME@_flag_value "$cmdpath" "${words[CURRENT-1]}"
+    __@NAME@_offer
+    return
+  fi
+  if [[ "${words[CURRENT]}" == --*=* ]]; then
+    # The value of "--flag=value", completed after the "=".
+    __@NAME@_flag_value "$cmdpath" "${words[CURRENT]%%=*}"
+    compset -P 1 '*='
     __@NAME@_offer
     return
   fi

@@ -56,11 +56,20 @@ Selection SelectCommand(const Command& root, std::span<const std::string> args) 
   return selection;
 }
 
-int ReportUnknownCommand(const Command& root, const std::string& word) {
-  const std::string path = CommandPath(root);
+// A word naming none of `group`'s commands. Below the root, where a group
+// such as completion has only a few, the line names them all.
+int ReportUnknownCommand(const Command& group, const std::string& word) {
+  const std::string path = CommandPath(group);
   std::ostream& err = console::Stderr();
-  err << "Error: unknown command " << QuoteText(word) << " for " << QuoteText(path) << "\n";
-  if (const std::vector<std::string> names = SuggestCommands(root, word); !names.empty()) {
+  err << "Error: unknown command " << QuoteText(word) << " for " << QuoteText(path);
+  if (group.parent != nullptr) {
+    std::string names;
+    for (const Command* sub : ShownSubcommands(group))
+      names.append(names.empty() ? "" : ", ").append(sub->name);
+    err << ": use one of " << names;
+  }
+  err << "\n";
+  if (const std::vector<std::string> names = SuggestCommands(group, word); !names.empty()) {
     err << "\nDid you mean this?\n";
     for (const std::string& name : names) err << "\t" << name << "\n";
     err << "\n";
@@ -90,6 +99,11 @@ int DispatchUnguarded(const Command& root, std::span<const std::string> args, st
   auto positional = ParseFlags(AllFlags(command, help_flag), selection.rest);
   if (!positional) return ReportFailure(command, positional.error());
 
+  // A group of commands given a word that names none of them, such as a
+  // shell that completion does not know, is refused rather than helped.
+  if (!help_requested && command.run == nullptr && command.parent != nullptr && !positional->empty()) {
+    return ReportUnknownCommand(command, positional->front());
+  }
   if (help_requested || command.run == nullptr) {
     console::Stdout() << HelpText(command);
     return 0;

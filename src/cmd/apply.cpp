@@ -75,6 +75,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
   }
 
   // Only once every document is applied: a run that stops early deletes nothing.
+  out << PruneScopeLine(validated, prune);
   for (const ConfigurationKey& key : pruned) {
     const std::string item = ItemName(key);
     run.Flush();

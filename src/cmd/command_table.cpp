@@ -375,9 +375,9 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                                     "an argument is missing or names a project, or a call failed"),
                  .environment = OnlineEnvironment(),
                  .files = {SettingsFileEntry()},
-                 .examples = {
-                     {"loom get Connector my-conn", "print the stored connector my-conn"},
-                     {"loom get Connector my-conn > my-conn.json", "save it to a file, byte for byte"}}};
+                 .examples = {{"loom get Connector my-conn", "print the stored connector my-conn"},
+                              {"loom get Connector my-conn 2> my-conn.json",
+                               "save it to a file, byte for byte (the document goes to standard error)"}}};
            },
        .run = [&](CommandRun& run) { return RunGet(run, context); }},
       {.name = "health",
@@ -577,9 +577,10 @@ Command CompletionCommand() {
           [=] {
             return ManualSections{
                 .exit_statuses = SuccessOrError("the help was printed", "standard output cannot be written"),
-                .examples = {
-                    {"loom completion bash > ~/.loom-completion.bash", "save the script for bash"},
-                    {"loom completion fish > ~/.config/fish/completions/loom.fish", "install it for fish"}}};
+                .examples = {{"loom completion bash > ~/.loom-completion.bash", "save the script for bash"},
+                             {"mkdir -p ~/.config/fish/completions && loom completion fish > "
+                              "~/.config/fish/completions/loom.fish",
+                              "install it for fish"}}};
           },
       .subcommands = {
           ShellCommand("bash",
@@ -593,6 +594,7 @@ Command CompletionCommand() {
                        "To load completions in the current shell:\n\n"
                        "\tloom completion fish | source\n\n"
                        "To load them in every new shell:\n\n"
+                       "\tmkdir -p ~/.config/fish/completions\n"
                        "\tloom completion fish > ~/.config/fish/completions/loom.fish\n",
                        RunCompletionFish),
           ShellCommand("powershell",

@@ -9,7 +9,6 @@
 #include "cmd/invocation_details.h"
 #include "selection/file_selection.h"
 #include "util/unified_diff.h"
-#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -20,6 +19,13 @@ constexpr const char* kDiffVersion = "v1";
 constexpr const char* kNotStoredSuffix = " (not stored)";
 // After the stored item's name on the side where --prune has deleted it: the diff is all removals.
 constexpr const char* kPrunedSuffix = " (pruned)";
+
+// A "---" or "+++" label as clean --diff writes one, which patch tools read
+// whole: git's quoting for a name holding a control character, and a TAB
+// after a name holding a space, before `suffix`.
+std::string Label(const std::string& name, std::string_view suffix = "") {
+  return PatchLabel("", name).append(suffix);
+}
 
 }  // namespace
 
@@ -44,18 +50,15 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
                  run, paths, validated, InvocationConnector(context, open_service),
                  [&](const std::string& path, const std::string& item,
                      const StoredComparison& comparison) -> Expected<void> {
-                   const std::string from = comparison.stored ? item : item + kNotStoredSuffix;
-                   // The stored item's kind and name, and the path, as a
-                   // terminal shows them.
-                   diffs << UnifiedDiff(comparison.before, comparison.after, VisibleText(from),
-                                        VisibleText(path), style);
+                   const std::string from = Label(item, comparison.stored ? "" : kNotStoredSuffix);
+                   diffs << UnifiedDiff(comparison.before, comparison.after, from, Label(path), style);
                    return Ok();
                  },
                  prune,
                  [&](const ConfigurationKey& key, const StoredComparison& comparison) -> Expected<void> {
                    const std::string item = ItemName(key);
-                   diffs << UnifiedDiff(comparison.before, comparison.after, VisibleText(item),
-                                        VisibleText(item + kPrunedSuffix), style);
+                   diffs << UnifiedDiff(comparison.before, comparison.after, Label(item),
+                                        Label(item, kPrunedSuffix), style);
                    return Ok();
                  }));
   if (differs) run.SetExitStatus(kDiffersStatus);

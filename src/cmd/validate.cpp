@@ -7,6 +7,7 @@
 #include "report/report_format.h"
 #include "report/report_path.h"
 #include "selection/file_selection.h"
+#include "util/build_info.h"
 
 namespace loom {
 
@@ -14,8 +15,12 @@ Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options) {
   // A misspelt format is refused before any file is read.
   TRY_ASSIGN(ReportFormat format, ParseReportFormat(options.outputFormat));
   TRY_ASSIGN(FileStream files, SelectFileStream(run, options.selection));
+  // A SARIF log names loom's version and the folder its releases are
+  // published in, where a reader of the log finds it.
+  const std::string_view version = run.VersionString().substr(0, run.VersionString().find('-'));
+  const SarifTool tool{std::string(version), std::string(UpdateBaseUrl()) + "/tools/loom/"};
   std::unique_ptr<ReportWriter> report =
-      MakeReportWriter(format, run.Out(), run.Stdout(), WorkingDirectory());
+      MakeReportWriter(format, run.Out(), run.Stdout(), WorkingDirectory(), tool);
   // Invalid documents are reported on their FAIL lines; they do not fail the
   // command unless a pipeline asks for that with --fail-invalid. A file that
   // cannot be validated fails it, after a report for another program has

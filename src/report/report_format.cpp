@@ -22,7 +22,8 @@ Expected<ReportFormat> ParseReportFormat(std::string_view name) {
 }
 
 std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& lines,
-                                               std::ostream& document, std::string_view working_dir) {
+                                               std::ostream& document, std::string_view working_dir,
+                                               const SarifTool& tool) {
   switch (format) {
     case ReportFormat::kJson:
       return std::make_unique<JsonReportWriter>(document);
@@ -31,7 +32,7 @@ std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream
     case ReportFormat::kGithub:
       return std::make_unique<GithubReportWriter>(document, working_dir);
     case ReportFormat::kSarif:
-      return std::make_unique<SarifReportWriter>(document, working_dir);
+      return std::make_unique<SarifReportWriter>(document, working_dir, tool);
     case ReportFormat::kText:
       break;
   }

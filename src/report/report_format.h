@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "report/report_sarif.h"
 #include "report/report_writer.h"
 #include "util/expected.h"
 
@@ -23,8 +24,9 @@ Expected<ReportFormat> ParseReportFormat(std::string_view name);
 /// A writer of `format`: the status lines of kText to `lines` (the command's
 /// output), any other form to `document` (standard output, where it stands
 /// alone). `working_dir` makes the file paths of GitHub annotations and SARIF
-/// relative.
+/// relative; `tool` is what a SARIF log says of loom.
 std::unique_ptr<ReportWriter> MakeReportWriter(ReportFormat format, std::ostream& lines,
-                                               std::ostream& document, std::string_view working_dir);
+                                               std::ostream& document, std::string_view working_dir,
+                                               const SarifTool& tool);
 
 }  // namespace loom

@@ -123,9 +123,9 @@ void JunitReportWriter::Add(const FileReport& file) {
   }
   out.append(">\n");
   if (skipped) {
-    out.append("      <skipped");
-    Attribute(out, "message", "project document");
-    out.append("/>\n");
+    // The reason is the element's text, which the common schema allows,
+    // where it has no message attribute.
+    out.append("      <skipped>project document</skipped>\n");
   } else if (error && file.error_position) {
     // Not well-formed JSON: placed as a finding is.
     out.append("      <error");

@@ -18,10 +18,16 @@ constexpr RuleInfo kRules[] = {
     {"spec-version", "The specification version is not one loom validates"},
     {"field-rule", "A member of a configuration document breaks a rule of its kind"},
     {"file-error", "A file cannot be read or its header does not decode"},
+    {"unknown-kind", "A configuration document's kind is none that loom knows"},
+    {"unsupported-spec-version", "A configuration document's specVersion is missing or not one loom knows"},
 };
-constexpr size_t kSyntaxRule = 0, kVersionRule = 1, kFieldRule = 2, kFileErrorRule = 3;
+constexpr size_t kSyntaxRule = 0, kVersionRule = 1, kFieldRule = 2, kFileErrorRule = 3, kUnknownKindRule = 4,
+                 kSpecVersionRule = 5;
 
 size_t RuleOf(const Finding& finding) {
+  if (finding.rule == FindingRule::kUnknownKind) return kUnknownKindRule;
+  // The document's own specVersion, apart from the version --version asks for.
+  if (finding.location == "Definition.SpecVersion") return kSpecVersionRule;
   if (finding.location == "json") return kSyntaxRule;
   if (finding.location == "config version") return kVersionRule;
   return kFieldRule;
@@ -122,6 +128,10 @@ void SarifReportWriter::Start() {
   w_.BeginObject();
   w_.Key("name");
   w_.String("loom");
+  w_.Key("version");
+  w_.String(tool_.version);
+  w_.Key("informationUri");
+  w_.String(tool_.information_uri);
   w_.Key("rules");
   w_.BeginArray();
   for (const RuleInfo& rule : kRules) {
@@ -145,8 +155,8 @@ void SarifReportWriter::Add(const FileReport& file) {
   if (file.findings.empty() && file.outcome != FileOutcome::kError) return;
   const std::string uri = PathUri(file.path, working_dir_);
   if (file.outcome == FileOutcome::kError) {
-    // A document that is not well-formed JSON breaks the rule that an
-    // unknown kind breaks, and is placed where its text goes wrong.
+    // A document that is not well-formed JSON is placed where its text goes
+    // wrong.
     size_t rule = file.error_position ? kSyntaxRule : kFileErrorRule;
     Result(w_, rule, uri, "", file.error, file.error_position);
   }

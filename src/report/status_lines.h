@@ -29,6 +29,8 @@ inline constexpr std::string_view kWouldCreate = "\t\u2795  would create\t";
 inline constexpr std::string_view kWouldUpdate = "\t\U0001F504  would update\t";
 /// The document means what is stored already.
 inline constexpr std::string_view kUnchanged = "\t\u2705  unchanged\t";
+/// Before the kinds that --prune looks at, on the line before the prune lines.
+inline constexpr std::string_view kPruneScope = "\t   Pruning within ";
 /// Before "KIND/ID\n": a stored configuration that --prune would delete.
 inline constexpr std::string_view kWouldDelete = "\t\u2796  would delete\t";
 /// Before "KIND/ID\n": a stored configuration that --prune deleted.

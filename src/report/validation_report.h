@@ -13,6 +13,14 @@
 
 namespace loom {
 
+/// Which check a finding breaks, where its location alone does not tell.
+enum class FindingRule {
+  /// The one its location names.
+  kByLocation,
+  /// The document's kind is none that loom knows.
+  kUnknownKind,
+};
+
 /// One problem of a document.
 struct Finding {
   /// The validation location ("Definition.MetaData.Name") or category ("json").
@@ -21,6 +29,8 @@ struct Finding {
   std::string message;
   /// Where in the file the problem is, when the location names a place there.
   std::optional<TextPosition> position;
+  /// The check broken, when the location does not name it.
+  FindingRule rule = FindingRule::kByLocation;
 };
 
 /// What became of one selected file.

@@ -79,7 +79,7 @@ Expected<void> RefuseAPackagedExecutable(const UpdateOptions& options) {
     if (!running) return Ok();
     executable = running->string();
   }
-  std::optional<std::string> package = OwningPackage(executable, options.package_database);
+  std::optional<std::string> package = OwningPackage(executable, options.package_query);
   if (!package) return Ok();
   const std::string name = VisibleText(*package);
   return Unexpected("loom is installed by the Debian package " + name +

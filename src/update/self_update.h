@@ -21,8 +21,8 @@ struct UpdateOptions {
   HttpsOptions https;             ///< trusted CA certificates and the limits of each request
   std::string executable_path;    ///< file to replace; empty for the running executable
   std::string os_name = "linux";  ///< platform segment of the release path
-  std::string executable_name = "loom";          ///< file name segment of the release path
-  std::string package_database = kDpkgDatabase;  ///< where installed packages list their files
+  std::string executable_name = "loom";  ///< file name segment of the release path
+  PackageQuery package_query;            ///< how dpkg is asked whether a package owns the file
 };
 
 /// Options for this build: its update server and CA bundle, replacing the running executable.

@@ -112,8 +112,13 @@ TEST_F(ShellCompletionTest, EveryShellOffersTheDeclaredValues) {
   const std::vector<Case> cases = {
       {"loom validate --output ", "github json junit sarif text ", "github json junit sarif text ",
        "github json junit sarif text "},
-      // fish completes a value given after "=" too.
-      {"loom validate --output=j", "", "", "--output=json --output=junit "},
+      // A value given after "=" is completed too; bash completes it as the
+      // word after "=", which it breaks words at.
+      {"loom validate --output=", "github json junit sarif text ", "github json junit sarif text ",
+       "--output=github --output=json --output=junit --output=sarif --output=text "},
+      {"loom validate --output=j", "json junit ", "json junit ", "--output=json --output=junit "},
+      {"loom validate --file=configs/", "configs/a.json configs/b.json configs/nested ",
+       "a.json b.json nested ", "--file=configs/a.json --file=configs/b.json --file=configs/nested/ "},
       {"loom validate --output j", "json junit ", "json junit ", "json junit "},
       {"loom -R validate a.json --output s", "sarif ", "sarif ", "sarif "},
       {"loom generate -c pol_m", "pol_methodLock pol_methodUpgrade pol_methodVerify ",

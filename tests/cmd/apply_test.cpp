@@ -250,13 +250,15 @@ class PruneTest : public ApplyTest {
 // What a dry run announces is what the run then deletes, and the deletes
 // come only after every document is applied.
 TEST_F(PruneTest, TheRunDeletesWhatTheDryRunAnnounced) {
+  const std::string kScope = test::kPruneScope + "PolicyChargeExpiry" + test::kDocumentKinds;
   options_.dryRun = true;
   BatchOutcome dry = Apply({one_, project_, two_});
   ASSERT_TRUE(dry.result) << dry.result.error().message;
   EXPECT_EQ(dry.err, "Validating:\n" + kOk + one_ + "\n" + kSkipFirst + project_ + "\n" + kOk + two_ +
                          "\nComparing with stored configs:\n\t\u2795  would create\t" + one_ + "\n" +
-                         kSkipSecond + project_ + "\n\t\u2795  would create\t" + two_ + "\n" + kWouldDelete +
-                         "PolicyChargeExpiry/gone\n" + kWouldDelete + "PolicyChargeExpiry/old\n");
+                         kSkipSecond + project_ + "\n\t\u2795  would create\t" + two_ + "\n" + kScope +
+                         kWouldDelete + "PolicyChargeExpiry/gone\n" + kWouldDelete +
+                         "PolicyChargeExpiry/old\n");
   EXPECT_TRUE(fake_->applied.empty());
   EXPECT_TRUE(fake_->deleted.empty());
   const std::vector<std::string> announced = ItemsAfter(kWouldDelete, dry.err);
@@ -267,7 +269,7 @@ TEST_F(PruneTest, TheRunDeletesWhatTheDryRunAnnounced) {
   ASSERT_TRUE(run.result) << run.result.error().message;
   EXPECT_EQ(run.err, "Validating:\n" + kOk + one_ + "\n" + kSkipFirst + project_ + "\n" + kOk + two_ +
                          "\nApplying configs:\n" + kApplied + one_ + "\n" + kSkipSecond + project_ + "\n" +
-                         kApplied + two_ + "\n" + kDeleted + "PolicyChargeExpiry/gone\n" + kDeleted +
+                         kApplied + two_ + "\n" + kScope + kDeleted + "PolicyChargeExpiry/gone\n" + kDeleted +
                          "PolicyChargeExpiry/old\n");
   EXPECT_EQ(fake_->deleted, announced);
   EXPECT_EQ(ItemsAfter(kDeleted, run.err), announced);
@@ -324,7 +326,8 @@ TEST_F(PruneTest, TheFirstRefusedDeleteStopsTheRun) {
     ASSERT_FALSE(run.result);
     EXPECT_EQ(run.result.error().message, c.error);
     EXPECT_EQ(run.err, "Validating:\n" + kOk + one_ + "\n" + kOk + two_ + "\nApplying configs:\n" + kApplied +
-                           one_ + "\n" + kApplied + two_ + "\n");
+                           one_ + "\n" + kApplied + two_ + "\n" + test::kPruneScope + "PolicyChargeExpiry" +
+                           test::kDocumentKinds);
     EXPECT_EQ(fake_->deleted, (std::vector<std::string>{"PolicyChargeExpiry/gone"}));
   }
 }

@@ -143,7 +143,8 @@ TEST_F(DiffTest, PruneShowsWhatWouldBeDeletedAsRemoved) {
   ASSERT_TRUE(outcome.result) << outcome.result.error().message;
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "Validating:\n" + kOk + same + "\nComparing with stored configs:\n" + kUnchanged +
-                             same + "\n" + kWouldDelete + "PolicyChargeExpiry/old\n" + kWouldDelete +
+                             same + "\n" + test::kPruneScope + "PolicyChargeExpiry" + test::kDocumentKinds +
+                             kWouldDelete + "PolicyChargeExpiry/old\n" + kWouldDelete +
                              "PolicyChargeExpiry/gone\n");
   EXPECT_EQ(
       outcome.out,

@@ -61,6 +61,16 @@ TEST(Cli, HelpErrorsAndStatuses) {
       {{"get", "--help"}, test::HelpOf("get"), "", 0},
       {{"-h", "completion"}, test::HelpOf("completion"), "", 0},
       {{"completion"}, test::HelpOf("completion"), "", 0},
+      {{"completion", "nushell"},
+       "",
+       "Error: unknown command \"nushell\" for \"loom completion\": use one of bash, fish, powershell, zsh\n"
+       "Run 'loom completion --help' for usage.\n",
+       255},
+      {{"completion", "bsh"},
+       "",
+       "Error: unknown command \"bsh\" for \"loom completion\": use one of bash, fish, powershell, zsh\n\n"
+       "Did you mean this?\n\tbash\n\tfish\n\tzsh\n\nRun 'loom completion --help' for usage.\n",
+       255},
       {{"frobnicate"}, "", unknown_frob, 255},
       {{"--api-host", "h:1", "frobnicate", "--bogus"}, "", unknown_frob, 255},
       {{"lsit"},

@@ -169,5 +169,32 @@ TEST_F(CompletionTest, EveryShellOffersTheStoredIdsAsLiteralWords) {
   EXPECT_FALSE(fs::exists(home_.path() / "pwned"));
 }
 
+// A stored ID that begins with "-" is offered after "--", so that the line
+// completed runs with it as an argument rather than failing on an unknown
+// flag.
+TEST_F(CompletionTest, IdsThatLookLikeFlagsAreOfferedAfterTwoDashes) {
+  StartEmulator({{"Connector", "-flagish", "", false, ConnectorDocument("-flagish", false)},
+                 {"Connector", "card-a", "", false, ConnectorDocument("card-a", false)}});
+  const ProcessOptions options = ShellOptions();
+  const std::vector<std::string> lines = {"loom get Connector "};
+  const std::vector<Candidates> bash = BashCandidates(Script("bash"), lines, options);
+  EXPECT_EQ(Joined(bash[0]), "-- -flagish card-a ");
+  if (HaveShell("/usr/bin/zsh")) {
+    const std::vector<Candidates> zsh = ZshCandidates(Script("zsh"), lines, options);
+    EXPECT_EQ(zsh[0], (Candidates{"-- -flagish", "card-a"}));
+  }
+  // The line as completed works; the ID alone would be read as flags.
+  const std::vector<std::string> online = {"--api-host",     host_, "--project-id", project_,
+                                           "--access-token", token_};
+  std::vector<std::string> completed_line = online, bare_line = online;
+  completed_line.insert(completed_line.end(), {"get", "Connector", "--", "-flagish"});
+  bare_line.insert(bare_line.end(), {"get", "Connector", "-flagish"});
+  ProcessResult completed = LoomAs(completed_line);
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_EQ(completed.err, ConnectorDocument("-flagish", false) + "\n");
+  ProcessResult bare = LoomAs(bare_line);
+  EXPECT_EQ(bare.status, 255);
+}
+
 }  // namespace
 }  // namespace loom::test

@@ -231,8 +231,8 @@ TEST_F(DiffTest, ADryRunReportsAndAppliesNothing) {
 }
 
 // A file name and a document name holding controls are shown with them
-// spelled out in the lines of both phases and on the diff's labels, so that
-// neither can forge a line or act on the terminal.
+// spelled out in the lines of both phases, and quoted as git quotes them on
+// the diff's labels, so that neither can forge a line or act on the terminal.
 TEST_F(DiffTest, NamesFromOutsideAreSpelledOut) {
   StartEmulator();
   const std::string path = Write("a\n\t\u2705  OK\tforged\x1b[2J.json", Policy(R"(odd\u0007name)", 2));
@@ -241,9 +241,51 @@ TEST_F(DiffTest, NamesFromOutsideAreSpelledOut) {
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err,
             "Validating:\n" + kOk + shown + "\nComparing with stored configs:\n" + kCreate + shown + "\n");
-  EXPECT_EQ(result.out.rfind("--- PolicyChargeExpiry/odd\\u0007name (not stored)\n+++ " + shown + "\n@@ ", 0),
+  const std::string label = "\"" + docs_.path().string() + "/a\\n\\t\u2705  OK\\tforged\\033[2J.json\"\t";
+  EXPECT_EQ(result.out.rfind("--- \"PolicyChargeExpiry/odd\\aname\" (not stored)\n+++ " + label + "\n@@ ", 0),
             0u)
       << result.out;
+}
+
+// Names holding a space are labelled as clean --diff labels them, with a TAB
+// after the name, for documents, stored items and pruned items alike, so that
+// patch tools read them whole: lsdiff names each diff by its stored item, git
+// apply by the file or item it changes.
+TEST_F(DiffTest, LabelsWithSpacesAreReadWholeByPatchTools) {
+  for (const char* tool : {"/usr/bin/lsdiff", "/usr/bin/git"}) {
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  StartEmulator({Stored("PolicyChargeExpiry", "odd name", Policy("odd name", 2)),
+                 Stored("PolicyChargeExpiry", "gone name", Policy("gone name", 2))});
+  Write("new dir/odd name.json", Policy("odd name", 3));
+  Write("new dir/brand new.json", Policy("brand new", 1));
+  const std::string folder = docs_.path().string() + "/new dir";
+  const std::string dir = folder + "/";
+  ProcessResult result = Loom({"diff", "--prune", "-d", folder});
+  EXPECT_EQ(result.status, 1) << result.err;
+  for (const std::string& labels :
+       {"--- PolicyChargeExpiry/brand new\t (not stored)\n+++ " + dir + "brand new.json\t\n@@ ",
+        "--- PolicyChargeExpiry/odd name\t\n+++ " + dir + "odd name.json\t\n@@ ",
+        std::string(
+            "--- PolicyChargeExpiry/gone name\t\n+++ PolicyChargeExpiry/gone name\t (pruned)\n@@ ")}) {
+    EXPECT_NE(result.out.find(labels), std::string::npos) << labels << "\nin\n" << result.out;
+  }
+  const std::string patch = work_.Write("changes.diff", result.out).string();
+
+  ProcessResult listed = RunProcess({"/usr/bin/lsdiff", patch});
+  EXPECT_EQ(listed.out,
+            "PolicyChargeExpiry/brand new\nPolicyChargeExpiry/odd name\nPolicyChargeExpiry/gone name\n")
+      << listed.err;
+  // Outside any repository, where git apply takes each name as it stands.
+  ProcessOptions outside;
+  outside.cwd = work_.path().string();
+  ProcessResult numbers = RunProcess({"/usr/bin/git", "apply", "--numstat", "-p0", patch}, outside);
+  EXPECT_EQ(numbers.status, 0) << numbers.err;
+  std::string names;
+  std::istringstream lines(numbers.out);
+  for (std::string line; std::getline(lines, line);)
+    names += line.substr(line.find('\t', line.find('\t') + 1) + 1) + "\n";
+  EXPECT_EQ(names, dir + "brand new.json\n" + dir + "odd name.json\nPolicyChargeExpiry/gone name\n");
 }
 
 // One document per library or kind that has secure fields, each secure

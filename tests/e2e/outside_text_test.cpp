@@ -203,8 +203,8 @@ TEST_F(OutsideText, ReportsKeepTheirOwnEscaping) {
         {
           "location": "json",
           "message": "kind:`Con\\u001b[2J\\u000a`, version:`v\\u000d\\u0007` has not been implemented",
-          "line": null,
-          "column": null
+          "line": 1,
+          "column": 2
         }
       ]
     }
@@ -222,7 +222,8 @@ TEST_F(OutsideText, ReportsKeepTheirOwnEscaping) {
 
   ProcessResult github = Loom({"validate", "--output", "github", "-f", kForging, "-f", "kind.json"});
   EXPECT_EQ(github.status, 0) << github.err;
-  EXPECT_EQ(github.out, std::string("::error file=kind.json,title=json::") + kOddKindFinding + "\n");
+  EXPECT_EQ(github.out,
+            std::string("::error file=kind.json,line=1,col=2,title=json::") + kOddKindFinding + "\n");
 
   const std::string unknown_member =
       R"({"kind":"PolicyChargeExpiry","metadata":{"name":"x"},"specVersion":"v1",)"

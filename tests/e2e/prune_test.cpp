@@ -60,6 +60,9 @@ const std::string kBetaRemoved =
     "-  }\n"
     "-}\n";
 
+// The line before the prune lines of a folder of policies.
+const std::string kPolicyScope = kPruneScope + "PolicyChargeExpiry" + kDocumentKinds;
+
 class PruneTest : public OnlineTest {
  protected:
   std::string Write(const std::string& name, const std::string& content) {
@@ -86,7 +89,8 @@ TEST_F(PruneTest, AFileRemovedFromTheFolderIsAnnouncedThenDeleted) {
   const std::string validated = "Validating:\n" + kOk + alpha + "\n" + kSkipFirst + project + "\n";
   ProcessResult diff = Loom({"diff", "--prune", "-d", Docs()});
   EXPECT_EQ(diff.err, validated + "Comparing with stored configs:\n" + kUnchanged + alpha + "\n" +
-                          kSkipSecond + project + "\n" + kWouldDelete + "PolicyChargeExpiry/beta\n");
+                          kSkipSecond + project + "\n" + kPolicyScope + kWouldDelete +
+                          "PolicyChargeExpiry/beta\n");
   EXPECT_EQ(diff.out, "--- PolicyChargeExpiry/beta\n+++ PolicyChargeExpiry/beta (pruned)\n" + kBetaRemoved);
   EXPECT_EQ(diff.status, 1);
 
@@ -98,7 +102,7 @@ TEST_F(PruneTest, AFileRemovedFromTheFolderIsAnnouncedThenDeleted) {
 
   ProcessResult pruned = Loom({"apply", "--prune", "-d", Docs()});
   EXPECT_EQ(pruned.err, validated + "Applying configs:\n" + kApplied + alpha + "\n" + kSkipSecond + project +
-                            "\n" + kDeleted + "PolicyChargeExpiry/beta\n");
+                            "\n" + kPolicyScope + kDeleted + "PolicyChargeExpiry/beta\n");
   EXPECT_EQ(pruned.out, "");
   EXPECT_EQ(pruned.status, 0);
   EXPECT_EQ(StoredKeys(),
@@ -106,6 +110,8 @@ TEST_F(PruneTest, AFileRemovedFromTheFolderIsAnnouncedThenDeleted) {
 
   // In step again: nothing left to show.
   ProcessResult again = Loom({"diff", "--prune", "-d", Docs()});
+  EXPECT_EQ(again.err, validated + "Comparing with stored configs:\n" + kUnchanged + alpha + "\n" +
+                           kSkipSecond + project + "\n" + kPolicyScope);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.status, 0);
 }
@@ -116,12 +122,17 @@ TEST_F(PruneTest, PruneKindSetsTheScope) {
   const struct {
     const char* name;
     std::vector<std::string> kinds;
+    std::string scope;
     std::vector<std::string> deleted;
   } cases[] = {
-      {"the documents' kinds", {}, {"PolicyChargeExpiry/old"}},
-      {"a kind the folder has no document of", {"--prune-kind", "Connector"}, {"Connector/cards"}},
+      {"the documents' kinds", {}, "PolicyChargeExpiry" + kDocumentKinds, {"PolicyChargeExpiry/old"}},
+      {"a kind the folder has no document of",
+       {"--prune-kind", "Connector"},
+       "Connector" + kGivenKinds,
+       {"Connector/cards"}},
       {"both kinds",
        {"--prune-kind", "PolicyChargeExpiry", "--prune-kind", "Connector"},
+       "Connector, PolicyChargeExpiry" + kGivenKinds,
        {"Connector/cards", "PolicyChargeExpiry/old"}},
   };
   const std::string alpha = Write("alpha.json", Policy("alpha"));
@@ -136,14 +147,14 @@ TEST_F(PruneTest, PruneKindSetsTheScope) {
     std::vector<std::string> dry_run_args = args;
     dry_run_args.push_back("--dry-run");
     ProcessResult dry_run = Loom(dry_run_args);
-    std::string announced;
+    std::string announced = kPruneScope + c.scope;
     for (const std::string& item : c.deleted) announced += kWouldDelete + item + "\n";
     EXPECT_EQ(dry_run.err, "Validating:\n" + kOk + alpha + "\nComparing with stored configs:\n" + kCreate +
                                alpha + "\n" + announced);
     EXPECT_EQ(dry_run.status, 0);
 
     ProcessResult run = Loom(args);
-    std::string deleted;
+    std::string deleted = kPruneScope + c.scope;
     for (const std::string& item : c.deleted) deleted += kDeleted + item + "\n";
     EXPECT_EQ(run.err,
               "Validating:\n" + kOk + alpha + "\nApplying configs:\n" + kApplied + alpha + "\n" + deleted);
@@ -234,8 +245,8 @@ TEST_F(PruneTest, ARefusalMidPruneStopsTheRun) {
   const std::string alpha = Write("alpha.json", Policy("alpha"));
   ProcessResult result = Loom({"apply", "--prune", "-f", alpha});
   EXPECT_EQ(result.err,
-            "Validating:\n" + kOk + alpha + "\nApplying configs:\n" + kApplied + alpha + "\n" + kDeleted +
-                "PolicyChargeExpiry/beta\n" +
+            "Validating:\n" + kOk + alpha + "\nApplying configs:\n" + kApplied + alpha + "\n" + kPolicyScope +
+                kDeleted + "PolicyChargeExpiry/beta\n" +
                 "Error: failed to delete config: PolicyChargeExpiry/delta error: delete refused: this "
                 "emulator deletes only 1 configurations\n");
   EXPECT_EQ(result.out, "");
@@ -244,23 +255,25 @@ TEST_F(PruneTest, ARefusalMidPruneStopsTheRun) {
                                                     "PolicyChargeExpiry/gamma"}));
 }
 
-// A stored name holding controls is spelled out on the lines and the diff's
-// labels, so that it can neither forge a line nor act on the terminal.
+// A stored name holding controls is spelled out on the lines and quoted as
+// git quotes it on the diff's labels, so that it can neither forge a line
+// nor act on the terminal.
 TEST_F(PruneTest, StoredNamesAreSpelledOut) {
   StartEmulator({Stored("PolicyChargeExpiry", "x\n\t\u2705  OK\t\x1b[2J", Policy("beta"))});
   const std::string alpha = Write("alpha.json", Policy("alpha"));
   ProcessResult diff = Loom({"diff", "--prune", "-f", alpha});
   const std::string shown = "PolicyChargeExpiry/x\\u000a\\u0009\u2705  OK\\u0009\\u001b[2J";
   EXPECT_EQ(diff.err, "Validating:\n" + kOk + alpha + "\nComparing with stored configs:\n" + kCreate + alpha +
-                          "\n" + kWouldDelete + shown + "\n");
-  EXPECT_NE(diff.out.find("\n--- " + shown + "\n+++ " + shown + " (pruned)\n@@ -1,21 +0,0 @@\n"),
+                          "\n" + kPolicyScope + kWouldDelete + shown + "\n");
+  const std::string label = "\"PolicyChargeExpiry/x\\n\\t\u2705  OK\\t\\033[2J\"\t";
+  EXPECT_NE(diff.out.find("\n--- " + label + "\n+++ " + label + " (pruned)\n@@ -1,21 +0,0 @@\n"),
             std::string::npos)
       << diff.out;
   EXPECT_EQ(diff.status, 1);
 
   ProcessResult run = Loom({"apply", "--prune", "-f", alpha});
   EXPECT_EQ(run.err, "Validating:\n" + kOk + alpha + "\nApplying configs:\n" + kApplied + alpha + "\n" +
-                         kDeleted + shown + "\n");
+                         kPolicyScope + kDeleted + shown + "\n");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -186,7 +186,8 @@ TEST_F(SelfUpdateEndToEnd, GivesUpOnAnEndlessReleaseAndKeepsTheRunningLoom) {
 }
 
 // The tarball next to the release unpacks into one folder laid out as an
-// install prefix, with a manual page for every command.
+// install prefix, with a manual page for every command and the Debian
+// package's copyright file.
 TEST(ReleaseTree, TarballHoldsTheProgramCompletionsAndManualPages) {
   const std::string name = "loom-" + kNewer + "-linux-" + LOOM_RELEASE_ARCH;
   const fs::path tarball = kTree / "tools/loom" / kNewer / (name + ".tar.gz");
@@ -200,6 +201,7 @@ TEST(ReleaseTree, TarballHoldsTheProgramCompletionsAndManualPages) {
   std::set<std::string> expected = {
       "bin/loom",
       "share/bash-completion/completions/loom",
+      "share/doc/loom/copyright",
       "share/fish/vendor_completions.d/loom.fish",
       "share/zsh/site-functions/_loom",
   };
@@ -229,6 +231,9 @@ TEST(ReleaseTree, TarballHoldsTheProgramCompletionsAndManualPages) {
     expected.insert(std::string("share/man/man1/") + page + ".1.gz");
   }
   EXPECT_EQ(files, expected);
+  const test::ProcessResult copyright =
+      test::RunProcess({"/bin/tar", "-xzOf", tarball.string(), name + "/share/doc/loom/copyright"});
+  EXPECT_EQ(copyright.out, ReadBytes(fs::path(LOOM_SOURCE_DIR) / "packaging/copyright"));
 
   EXPECT_EQ(ReadBytes(kTree / "tools/loom/dist/version.txt"), kNewer + "\n");
   EXPECT_EQ(ReadBytes(tarball.string() + ".sha256"),

@@ -165,7 +165,7 @@ bad.json:6:26: Definition.Spec.Connectors[0].Weighting - Weighting must be 1,000
   </testsuite>
   <testsuite name="project.json" tests="1" failures="0" errors="0" skipped="1">
     <testcase name="project.json" classname="loom.validate" file="project.json">
-      <skipped message="project document"/>
+      <skipped>project document</skipped>
     </testcase>
   </testsuite>
   <testsuite name="typed.json" tests="1" failures="1" errors="0" skipped="0">
@@ -182,9 +182,22 @@ bad.json:6:26: Definition.Spec.Connectors[0].Weighting - Weighting must be 1,000
 </testsuites>
 )");
   dir_.Write("report.xml", r.out);
-  ProcessResult lint =
-      test::RunProcess({"/usr/bin/xmllint", "--noout", (dir_.path() / "report.xml").string()});
+  const std::string report = (dir_.path() / "report.xml").string();
+  ProcessResult lint = test::RunProcess({"/usr/bin/xmllint", "--noout", report});
   EXPECT_EQ(lint.status, 0) << lint.err;
+  // What a CI server counts, as XPath reads it: the skip reason is the text
+  // of <skipped>, which the common schema allows, and counts as before.
+  const std::pair<const char*, const char*> counts[] = {
+      {"count(//testcase)", "5"},         {"count(//testcase/failure)", "2"},
+      {"count(//testcase/error)", "1"},   {"count(//testcase/skipped)", "1"},
+      {"sum(//testsuite/@skipped)", "1"}, {"string(//testcase/skipped)", "project document"},
+  };
+  for (const auto& [xpath, expected] : counts) {
+    ProcessResult read = test::RunProcess({"/usr/bin/xmllint", "--xpath", xpath, report});
+    std::string value = read.out;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    EXPECT_EQ(value, expected) << xpath << read.err;
+  }
 }
 
 TEST_F(ValidateReport, GithubWritesOneErrorCommandPerFinding) {
@@ -240,7 +253,7 @@ TEST_F(ValidateReport, SarifHasOneResultPerFindingWithItsRuleAndRegion) {
 
 // A document that is not well-formed JSON is placed where its text goes
 // wrong, as the message says, in every form; SARIF files it under the rule
-// of a file that is not one JSON document, as it does an unknown kind.
+// of a file that is not one JSON document.
 TEST_F(ValidateReport, SyntaxErrorsArePlacedInEveryForm) {
   dir_.Write(
       "syntax.json",
@@ -304,6 +317,108 @@ TEST_F(ValidateReport, SyntaxErrorsArePlacedInEveryForm) {
   const JsonValue& region = results[0]["locations"][0]["physicalLocation"]["region"];
   EXPECT_EQ(region["startLine"].GetInt(), 6);
   EXPECT_EQ(region["startColumn"].GetInt(), 13);
+}
+
+// A well-formed document whose kind loom does not know is a finding placed
+// at its kind member in every form, and one whose specVersion is not one
+// loom knows a finding at that member; SARIF files each under a rule of its
+// own. The text report keeps its lines.
+TEST_F(ValidateReport, UnknownKindsAndSpecVersionsArePlacedAtTheirMember) {
+  dir_.Write("kind.json",
+             "{\n  \"metadata\": {\"name\": \"pool\"},\n    \"kind\": \"ConectorPool\",\n"
+             "  \"specVersion\": \"v1\",\n  \"spec\": {}\n}\n");
+  dir_.Write("version.json",
+             "{\"kind\": \"PolicyChargeExpiry\", \"metadata\": {\"name\": \"p\"},\n"
+             "\"spec\": {\"timeout\": 60000000000, \"attempts\": 2}, \"specVersion\": \"v2\"}\n");
+  const std::string kind_message = "kind:`ConectorPool`, version:`v1` has not been implemented";
+  const std::string version_message = "SpecVersion must be one of [v1]";
+  struct Case {
+    const char* format;
+    std::string out;
+  } cases[] = {
+      {"github", "::error file=kind.json,line=3,col=5,title=json::" + kind_message +
+                     "\n::error file=version.json,line=2,col=50,title=Definition.SpecVersion::" +
+                     version_message + "\n"},
+      {"junit", R"(<?xml version="1.0" encoding="UTF-8"?>
+<testsuites name="loom validate">
+  <testsuite name="kind.json" tests="1" failures="1" errors="0" skipped="0">
+    <testcase name="kind.json" classname="loom.validate" file="kind.json">
+      <failure message="1 problem" type="validation">kind.json:3:5: json - )" +
+                    kind_message + R"(
+</failure>
+    </testcase>
+  </testsuite>
+  <testsuite name="version.json" tests="1" failures="1" errors="0" skipped="0">
+    <testcase name="version.json" classname="loom.validate" file="version.json">
+      <failure message="1 problem" type="validation">version.json:2:50: Definition.SpecVersion - )" +
+                    version_message + R"(
+</failure>
+    </testcase>
+  </testsuite>
+</testsuites>
+)"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = Loom(dir_, {"validate", "--output", c.format, "-f", "kind.json,version.json"});
+    EXPECT_EQ(r.status, 0) << c.format << r.err;
+    EXPECT_EQ(r.out, c.out) << c.format;
+  }
+  ProcessResult text = Loom(dir_, {"validate", "-f", "kind.json,version.json"});
+  EXPECT_EQ(text.out, "");
+  EXPECT_EQ(text.err, "Validating:\n\t\u274C  FAIL\tkind.json\n\t\tjson - " + kind_message +
+                          "\n\t\u274C  FAIL\tversion.json\n\t\tDefinition.SpecVersion - " + version_message +
+                          "\n");
+
+  ProcessResult json = Loom(dir_, {"validate", "--output", "json", "-f", "kind.json,version.json"});
+  JsonDocument report(json.out);
+  ASSERT_TRUE(report.WholeValue()) << json.out;
+  const JsonValue& files = (**report.WholeValue())["files"];
+  struct Placed {
+    const char* location;
+    const char* message;
+    int line, column;
+    const char* rule;
+  } placed[] = {{"json", kind_message.c_str(), 3, 5, "unknown-kind"},
+                {"Definition.SpecVersion", version_message.c_str(), 2, 50, "unsupported-spec-version"}};
+  for (rapidjson::SizeType i = 0; i < 2; ++i) {
+    ASSERT_EQ(files[i]["findings"].Size(), 1u) << i;
+    const JsonValue& finding = files[i]["findings"][0];
+    EXPECT_STREQ(finding["location"].GetString(), placed[i].location);
+    EXPECT_STREQ(finding["message"].GetString(), placed[i].message);
+    EXPECT_EQ(finding["line"].GetInt(), placed[i].line);
+    EXPECT_EQ(finding["column"].GetInt(), placed[i].column);
+  }
+
+  ProcessResult sarif = Loom(dir_, {"validate", "--output", "sarif", "-f", "kind.json,version.json"});
+  JsonDocument parsed(sarif.out);
+  ASSERT_TRUE(parsed.WholeValue()) << sarif.out;
+  const JsonValue& run = (**parsed.WholeValue())["runs"][0];
+  const JsonValue& results = run["results"];
+  ASSERT_EQ(results.Size(), 2u);
+  for (rapidjson::SizeType i = 0; i < 2; ++i) {
+    EXPECT_STREQ(results[i]["ruleId"].GetString(), placed[i].rule);
+    EXPECT_STREQ(run["tool"]["driver"]["rules"][results[i]["ruleIndex"].GetUint()]["id"].GetString(),
+                 placed[i].rule);
+    const JsonValue& region = results[i]["locations"][0]["physicalLocation"]["region"];
+    EXPECT_EQ(region["startLine"].GetInt(), placed[i].line);
+    EXPECT_EQ(region["startColumn"].GetInt(), placed[i].column);
+  }
+}
+
+// The SARIF driver names loom's version and where its releases are
+// published, as the build sets them: here a build whose update server is
+// the self-update test's.
+TEST_F(ValidateReport, SarifDriverNamesTheVersionAndTheInformationUri) {
+  test::ProcessOptions options;
+  options.cwd = dir_.path().string();
+  ProcessResult r =
+      test::RunProcess({LOOM_OLDER_BIN, "validate", "--output", "sarif", "-f", "good.json"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  JsonDocument parsed(r.out);
+  ASSERT_TRUE(parsed.WholeValue()) << r.out;
+  const JsonValue& driver = (**parsed.WholeValue())["runs"][0]["tool"]["driver"];
+  EXPECT_STREQ(driver["version"].GetString(), LOOM_OLDER_VERSION);
+  EXPECT_STREQ(driver["informationUri"].GetString(), "https://" LOOM_UPDATE_HOST "/tools/loom/");
 }
 
 // With -d the paths are absolute; SARIF and the annotations name files below

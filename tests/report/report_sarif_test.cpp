@@ -36,6 +36,8 @@ constexpr const char* kOpening = R"({
       "tool": {
         "driver": {
           "name": "loom",
+          "version": "1.2.3",
+          "informationUri": "https://updates.example/tools/loom/",
           "rules": [
             {
               "id": "json-syntax",
@@ -59,6 +61,18 @@ constexpr const char* kOpening = R"({
               "id": "file-error",
               "shortDescription": {
                 "text": "A file cannot be read or its header does not decode"
+              }
+            },
+            {
+              "id": "unknown-kind",
+              "shortDescription": {
+                "text": "A configuration document's kind is none that loom knows"
+              }
+            },
+            {
+              "id": "unsupported-spec-version",
+              "shortDescription": {
+                "text": "A configuration document's specVersion is missing or not one loom knows"
               }
             }
           ]
@@ -214,10 +228,43 @@ TEST(SarifReportWriter, WritesTheWholeLog) {
           ]
         }
       ])"},
+      {"an unknown kind, placed at its member",
+       {{"pool.json",
+         FileOutcome::kInvalid,
+         {{"json", "kind:`Pool`, version:`v1` has not been implemented", TextPosition{2, 3},
+           FindingRule::kUnknownKind}}}},
+       R"(
+        {
+          "ruleId": "unknown-kind",
+          "ruleIndex": 4,
+          "level": "error",
+          "message": {
+            "text": "json: kind:`Pool`, version:`v1` has not been implemented"
+          },
+          "locations": [
+            {
+              "physicalLocation": {
+                "artifactLocation": {
+                  "uri": "pool.json"
+                },
+                "region": {
+                  "startLine": 2,
+                  "startColumn": 3
+                }
+              },
+              "logicalLocations": [
+                {
+                  "fullyQualifiedName": "json"
+                }
+              ]
+            }
+          ]
+        }
+      ])"},
   };
   for (const Case& c : cases) {
     std::ostringstream out;
-    SarifReportWriter writer(out, "/repo");
+    SarifReportWriter writer(out, "/repo", {"1.2.3", "https://updates.example/tools/loom/"});
     writer.Start();
     for (const FileReport& file : c.files) writer.Add(file);
     writer.Finish();

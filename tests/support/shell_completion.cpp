@@ -39,8 +39,9 @@ std::vector<Candidates> RunShell(std::vector<std::string> argv, const std::vecto
 
 // Drives the zsh under test: sends each line and a TAB, then clears the line
 // and has the shell print a mark, which tells that the completion is over.
-// The compadd wrapper records the words that match what is typed (-O), and
-// leaves alone the internal calls that only filter.
+// The compadd wrapper records the words that match what is typed (-O), after
+// the "-- " that "-P '-- '" puts before them, and leaves alone the internal
+// calls that only filter.
 constexpr const char* kZshDriver = R"ZSH(
 zmodload zsh/zpty || exit 3
 script=$1 out=$2
@@ -53,7 +54,9 @@ zpty -w z 'compadd() {
   if [[ " ${@[1,(i)(-|--)]} " == *" -"[OAD]" "* ]]; then builtin compadd "$@"; return; fi
   local -a hits
   builtin compadd -O hits "$@"
-  (( $#hits )) && print -rl -- "${hits[@]}" >> '${(q)out}'
+  local shown=""
+  [[ " ${@[1,(i)(-|--)]} " == *" -P -- "* ]] && shown="-- "
+  (( $#hits )) && print -rl -- "${shown}${^hits[@]}" >> '${(q)out}'
   builtin compadd "$@"
 }'
 zpty -w z "bindkey '^I' complete-word; print -r -- @@READ''Y@@"

@@ -342,9 +342,11 @@ TEST_F(SelfUpdateTest, ReportsAFailedInstallAndKeepsTheExecutable) {
 TEST_F(SelfUpdateTest, RefusesAnExecutableThatAPackageOwns) {
   server_.Serve(kVersionPath, {200, "0.4.1\n", ""});
   Publish("0.4.1", kNewProgram);
-  test::TempDir database;
-  database.Write("loom:amd64.list", "/.\n/usr/bin\n" + exe_.string() + "\n");
-  options_.package_database = database.path().string();
+  // dpkg as it answers for a file it installed.
+  test::TempDir dpkg;
+  const std::filesystem::path query = dpkg.Write("dpkg-query", "#!/bin/sh\necho \"loom:amd64: $2\"\n");
+  std::filesystem::permissions(query, std::filesystem::perms::owner_all);
+  options_.package_query.program = query.string();
 
   Outcome outcome = Run();
 
@@ -366,7 +368,8 @@ TEST(DefaultUpdateOptions, UsesTheBuildSettingsAndTheRunningExecutable) {
   EXPECT_EQ(options.executable_path, "");
   EXPECT_EQ(options.os_name, "linux");
   EXPECT_EQ(options.executable_name, "loom");
-  EXPECT_EQ(options.package_database, "/var/lib/dpkg/info");
+  EXPECT_EQ(options.package_query.program, "/usr/bin/dpkg-query");
+  EXPECT_EQ(options.package_query.timeout, std::chrono::seconds(10));
 }
 
 }  // namespace

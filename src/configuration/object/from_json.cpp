@@ -12,14 +12,22 @@ namespace {
 // The kind and version are the document's own text, which may hold any
 // character a JSON string can escape: they are shown with their controls
 // spelled out, as every output prints this message.
-Unexpected NotImplemented(std::string_view kind, std::string_view version) {
+std::string NotImplementedText(std::string_view kind, std::string_view version) {
   std::string message = "kind:`";
   message.append(VisibleText(kind)).append("`, version:`").append(VisibleText(version));
   message.append("` has not been implemented");
-  return Unexpected(std::move(message));
+  return message;
+}
+
+Unexpected NotImplemented(std::string_view kind, std::string_view version) {
+  return Unexpected(NotImplementedText(kind, version));
 }
 
 }  // namespace
+
+bool IsKindRefusal(std::string_view message, std::string_view kind, std::string_view version) {
+  return message == NotImplementedText(kind, version);
+}
 
 Expected<std::unique_ptr<Specification>> jsonSpecToObj(std::string_view kind, std::string_view version,
                                                        const JsonValue* raw, bool strict,

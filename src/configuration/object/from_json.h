@@ -32,6 +32,10 @@ Expected<Definition> jsonToObj(const JsonDocument& document, bool strict,
 Expected<Definition> jsonToObj(std::string_view bytes, bool strict,
                                const KindRegistry& registry = ProcessKindRegistry());
 
+/// Whether `message` is the decode's refusal of `kind` at `version`, rather
+/// than an error met before the kind was looked up.
+bool IsKindRefusal(std::string_view message, std::string_view kind, std::string_view version);
+
 /// Lenient decode: unknown keys are dropped.
 Expected<Definition> FromJson(std::string_view bytes);
 /// Lenient decode of a parsed document.
