@@ -4,6 +4,7 @@
 
 #include "configuration/object/kind_registry.h"
 #include "configuration/object/project_kind.h"
+#include "util/quote.h"
 #include "util/visible_text.h"
 
 namespace loom {
@@ -78,6 +79,6 @@ Expected<std::vector<ConfigurationKey>> PlanPrune(ConfigService& service, const 
   return prune;
 }
 
-std::string ItemName(const ConfigurationKey& key) { return key.kind + "/" + key.id; }
+std::string ItemName(const ConfigurationKey& key) { return key.kind + "/" + DisplayId(key.id); }
 
 }  // namespace loom
