@@ -6,6 +6,7 @@
 #include "configuration/object/kind_registry.h"
 #include "configuration/object/project_kind.h"
 #include "report/status_lines.h"
+#include "util/quote.h"
 #include "util/visible_text.h"
 
 namespace loom {
@@ -100,6 +101,6 @@ std::string PruneScopeLine(const ValidatedFiles& validated, const PruneRequest& 
   return std::string(status::kPruneScope) + kinds + " (the documents' kinds; --prune-kind chooses others)\n";
 }
 
-std::string ItemName(const ConfigurationKey& key) { return key.kind + "/" + key.id; }
+std::string ItemName(const ConfigurationKey& key) { return key.kind + "/" + DisplayId(key.id); }
 
 }  // namespace loom

@@ -59,7 +59,8 @@ Expected<std::vector<ConfigurationKey>> PlanPrune(ConfigService& service, const 
 /// those --prune-kind gave; "" without --prune.
 std::string PruneScopeLine(const ValidatedFiles& validated, const PruneRequest& request);
 
-/// "KIND/ID", as the status lines and diffs name a stored configuration.
+/// "KIND/ID", as the status lines and diffs name a stored configuration, the
+/// ID as DisplayId shows it.
 std::string ItemName(const ConfigurationKey& key);
 
 }  // namespace loom

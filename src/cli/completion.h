@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "cli/command.h"
@@ -27,8 +28,17 @@ std::string PowerShellCompletion(const Command& root);
 /// word at the cursor last. It prints the candidates of that word that the
 /// command table declares as fixed words or works out on request (the IDs a
 /// project stores), one a line and unfiltered, for the shell to match; those
-/// holding a control character are left out. Any failure offers nothing, silently.
+/// that VisibleText would change (a control character, C1 included, or bytes
+/// that are not UTF-8) are left out. Any failure offers nothing, silently.
 Expected<void> RunCompletionRequest(CommandRun& run);
+
+/// The longest a completion request runs, everything included.
+inline constexpr std::chrono::seconds kCompletionRequestLimit{2};
+
+/// Ends the process with status 0, offering nothing, once
+/// kCompletionRequestLimit has passed: for the process of one request, called
+/// before it does anything that may wait.
+void LimitCompletionRequestTime();
 
 /// The run operations of `loom completion <shell>`: the script on standard output.
 Expected<void> RunCompletionBash(CommandRun& run);

@@ -1,7 +1,11 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <span>
 
 #include "cli/completion.h"
 #include "cli/flag_parser.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -13,18 +17,27 @@ const Flag* NamedFlag(const FlagSet& flags, std::string_view arg) {
 }
 
 // A candidate goes to a shell as one line, and a shell may show it on the
-// terminal: one holding a line end or another control character cannot be
-// offered as it is, so it is not offered.
-bool Offerable(std::string_view candidate) {
-  if (candidate.empty()) return false;
-  for (char c : candidate) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return false;
-  }
-  return true;
-}
+// terminal: one holding a line end or another control character (C1
+// included), or bytes that are not UTF-8, cannot be offered as it is, so it
+// is not offered. The test is the one that decides whether a listing shows
+// the text as it is.
+bool Offerable(std::string_view candidate) { return !candidate.empty() && ShowsAsIs(candidate); }
+
+// Ends the request, offering nothing: its time is up.
+extern "C" void GiveUp(int) { ::_exit(0); }
 
 }  // namespace
+
+void LimitCompletionRequestTime() {
+  // The shell waits for the request while the user waits for the shell: the
+  // request ends whatever it is doing (reading a file, resolving a host,
+  // waiting for an answer). Nothing was printed yet: output is written at the end.
+  struct sigaction action {};
+  action.sa_handler = GiveUp;
+  ::sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  ::alarm(static_cast<unsigned>(kCompletionRequestLimit.count()));
+}
 
 Expected<void> RunCompletionRequest(CommandRun& run) {
   if (run.args.empty()) return Ok();

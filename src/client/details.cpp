@@ -18,6 +18,18 @@ namespace {
 constexpr const char* kProjectIDKey = "loom-project-id";
 constexpr const char* kAccessTokenKey = "loom-access-token";
 constexpr std::string_view kMetadataRule = "; only printable ASCII characters can be sent to the API";
+constexpr std::string_view kSpaceRule = " begins or ends with a space, which cannot be sent to the API";
+
+bool HasSpaceAtAnEnd(std::string_view value) {
+  return !value.empty() && (value.front() == ' ' || value.back() == ' ');
+}
+
+// `text` without the spaces and tabs at either end.
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 }  // namespace
 
@@ -36,6 +48,11 @@ Expected<void> Details::Check() const {
   if (std::optional<std::string> problem = MetadataValueProblem(AccessToken)) {
     return Unexpected("access token holds " + *problem + std::string(kMetadataRule));
   }
+  // A space at either end of a header value is refused by the protocol: a
+  // strict server drops the header, and the user would see Unauthenticated
+  // without a hint.
+  if (HasSpaceAtAnEnd(ProjectID)) return Unexpected("project ID" + std::string(kSpaceRule));
+  if (HasSpaceAtAnEnd(AccessToken)) return Unexpected("access token" + std::string(kSpaceRule));
   return Ok();
 }
 
@@ -44,7 +61,8 @@ Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
   TRY_ASSIGN(ApiEndpoint endpoint, ParseApiHost(APIHost, "API host"));
   std::shared_ptr<grpc::Channel> channel;
   if (endpoint.tls) {
-    TRY_ASSIGN(std::string trusted, CAFile.empty() ? ReadSystemCertificates() : ReadCAFile(CAFile));
+    TRY_ASSIGN(std::string trusted,
+               CAFile.empty() ? ReadSystemCertificates() : ReadCAFile(CAFile, RequestTimeout));
     channel = OpenTlsChannel(endpoint.target, trusted);
   } else {
     channel = OpenPlaintextChannel(endpoint.target);
@@ -76,15 +94,18 @@ Expected<int> ParseParallelism(std::string_view text) {
   return value;
 }
 
-Expected<std::string> ReadAccessTokenFile(const std::string& path) {
-  Expected<std::string> content = ReadWholeFile(path, ReadLimits{kMaxAccessTokenFileBytes, true});
+Expected<std::string> ReadAccessTokenFile(const std::string& path, std::chrono::nanoseconds pipe_wait) {
+  Expected<std::string> content = ReadWholeFile(path, ReadLimits{kMaxAccessTokenFileBytes, true, pipe_wait});
   if (!content) return Unexpected("access token file: " + content.error().message);
-  std::string token = std::move(*content);
-  if (token.ends_with("\r\n")) {
-    token.resize(token.size() - 2);
-  } else if (token.ends_with('\n')) {
-    token.pop_back();
+  std::string_view text = *content;
+  if (text.ends_with("\r\n")) {
+    text.remove_suffix(2);
+  } else if (text.ends_with('\n')) {
+    text.remove_suffix(1);
   }
+  // Spaces and tabs around a token are how it was written down, never part
+  // of it: no token can be sent with them.
+  std::string token(Trimmed(text));
   // The file holds a secret: messages name the file and the fault, never the content.
   const std::string file = "access token file " + VisibleText(path);
   if (token.empty()) return Unexpected(file + " is empty");
@@ -95,7 +116,7 @@ Expected<std::string> ReadAccessTokenFile(const std::string& path) {
 }
 
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
-                             const DetailsFlags& flags) {
+                             const DetailsFlags& flags, const SettingsFileCheck& check_file) {
   Details details;
   details.AccessToken = settings_lookup("accessToken");
   details.ProjectID = settings_lookup("projectID");
@@ -111,7 +132,11 @@ Expected<Details> NewDetails(const std::function<std::string(const std::string&)
     details.APIHost = flags.APIHost;
     api_host_source = "--api-host";
   }
-  if (!flags.CAFile.empty()) details.CAFile = flags.CAFile;
+  if (!flags.CAFile.empty()) {
+    details.CAFile = flags.CAFile;
+  } else if (!details.CAFile.empty() && check_file) {
+    TRY(check_file("caFile", details.CAFile));
+  }
   // The host is read here too, so that a bad one is refused before anything is done.
   TRY(ParseApiHost(details.APIHost, api_host_source));
   // Only the value that wins is read: a flag makes a bad setting harmless.
@@ -132,9 +157,10 @@ Expected<Details> NewDetails(const std::function<std::string(const std::string&)
   if (!flags.AccessToken.empty()) {
     details.AccessToken = flags.AccessToken;
   } else if (!flags.AccessTokenFile.empty()) {
-    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(flags.AccessTokenFile));
+    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(flags.AccessTokenFile, details.RequestTimeout));
   } else if (details.AccessToken.empty() && !token_file.empty()) {
-    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(token_file));
+    if (check_file) TRY(check_file("accessTokenFile", token_file));
+    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(token_file, details.RequestTimeout));
   }
   return details;
 }

@@ -86,11 +86,17 @@ struct DetailsFlags {
 };
 
 /// The access token held in the file at `path`: its content without one
-/// trailing line end ("\n" or "\r\n"). Fails, naming the file and never
-/// showing its content, when it cannot be read, is larger than
-/// kMaxAccessTokenFileBytes, is empty, or holds a character that cannot be
-/// sent to the API.
-Expected<std::string> ReadAccessTokenFile(const std::string& path);
+/// trailing line end ("\n" or "\r\n") and without the spaces and tabs at
+/// either end. Fails, naming the file and never showing its content, when it
+/// cannot be read, is a pipe that does not deliver within `pipe_wait` (zero
+/// waits without limit), is larger than kMaxAccessTokenFileBytes, is empty,
+/// or holds a character that cannot be sent to the API.
+Expected<std::string> ReadAccessTokenFile(const std::string& path,
+                                          std::chrono::nanoseconds pipe_wait = kDefaultRequestTimeout);
+
+/// Checks a file named by the settings (`key` is "accessTokenFile" or
+/// "caFile") before it is read; the settings say where they came from.
+using SettingsFileCheck = std::function<Expected<void>(std::string_view key, const std::string& path)>;
 
 /// Reads a request timeout: a duration such as "30s", "1m30s" or "500ms", or
 /// "0" for no deadline. Fails on a malformed or negative value, naming it and
@@ -106,10 +112,12 @@ Expected<int> ParseParallelism(std::string_view text);
 /// and the global flags; a flag replaces a value only when it is not empty.
 /// The token is the first given of --access-token, --access-token-file, the
 /// accessToken setting and the accessTokenFile setting; a file is read only
-/// when it wins (ReadAccessTokenFile). Fails when the API host that wins is
-/// not one (ParseApiHost), the request timeout (ParseRequestTimeout), or
-/// the parallelism setting when no flag gives it (ParseParallelism).
+/// when it wins (ReadAccessTokenFile, within the request timeout). Fails when
+/// the API host that wins is not one (ParseApiHost), the request timeout
+/// (ParseRequestTimeout), the parallelism setting when no flag gives it
+/// (ParseParallelism), and with what `check_file` says of an accessTokenFile
+/// or caFile setting that wins, before the file is read.
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
-                             const DetailsFlags& flags);
+                             const DetailsFlags& flags, const SettingsFileCheck& check_file = {});
 
 }  // namespace loom

@@ -79,8 +79,8 @@ Expected<std::string> CheckedCertificates(std::string_view pem, std::string_view
   return blocks;
 }
 
-Expected<std::string> ReadCAFile(const std::string& path) {
-  TRY_ASSIGN(std::string pem, ReadWholeFile(path, ReadLimits{kMaxCAFileBytes, true}));
+Expected<std::string> ReadCAFile(const std::string& path, std::chrono::nanoseconds pipe_wait) {
+  TRY_ASSIGN(std::string pem, ReadWholeFile(path, ReadLimits{kMaxCAFileBytes, true, pipe_wait}));
   return CheckedCertificates(pem, "CA file " + VisibleText(path));
 }
 

@@ -6,6 +6,7 @@
 // a damaged certificate in it is refused where it lies rather than left out
 // of what is trusted without a word.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,9 @@ namespace loom {
 Expected<std::string> CheckedCertificates(std::string_view pem, std::string_view name);
 
 /// The certificates of the CA file at `path`, read through the bounded file
-/// reader and checked by CheckedCertificates.
-Expected<std::string> ReadCAFile(const std::string& path);
+/// reader and checked by CheckedCertificates; a pipe must deliver them within
+/// `pipe_wait` (zero: without limit).
+Expected<std::string> ReadCAFile(const std::string& path, std::chrono::nanoseconds pipe_wait);
 
 /// The system's CA certificates: the file that OpenSSL trusts by default
 /// (SSL_CERT_FILE when set), as it is.

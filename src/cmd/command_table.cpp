@@ -560,7 +560,11 @@ Command CompletionRequestCommand() {
   return {.name = "__complete",
           .use = "__complete",
           .short_text = "Print the completion candidates of a command line",
-          .run = RunCompletionRequest,
+          .run =
+              [](CommandRun& run) {
+                LimitCompletionRequestTime();
+                return RunCompletionRequest(run);
+              },
           .reads_settings = false,
           .hidden = true};
 }

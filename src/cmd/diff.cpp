@@ -56,7 +56,9 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
                  },
                  prune,
                  [&](const ConfigurationKey& key, const StoredComparison& comparison) -> Expected<void> {
-                   const std::string item = ItemName(key);
+                   // The label quotes the name as patch tools read it, from
+                   // the name as stored rather than as the lines show it.
+                   const std::string item = key.kind + "/" + key.id;
                    diffs << UnifiedDiff(comparison.before, comparison.after, Label(item),
                                         Label(item, kPrunedSuffix), style);
                    return Ok();

@@ -18,32 +18,40 @@ std::optional<std::string> ProcessEnv(const std::string& name) {
   return std::string(value);
 }
 
-SettingsLoad LoadInvocationSettings(const std::string& cfgFile) {
+// The settings of `cfgFile`, else of the file found in the working
+// directory (when `search_working_directory`) or the home directory.
+SettingsLoad LoadInvocationSettings(const std::string& cfgFile, bool search_working_directory) {
   SettingsSources sources;
   sources.cfg_file = cfgFile;
   std::error_code ec;
   std::filesystem::path cwd = std::filesystem::current_path(ec);
   if (!ec) sources.cwd = cwd.string();
   if (auto home = ProcessEnv("HOME")) sources.home = *home;
+  // A relative --config-file is still found from the working directory.
+  if (!search_working_directory && cfgFile.empty()) sources.cwd.reset();
   return LoadSettings(sources);
+}
+
+SettingsStore StoreOf(SettingsLoad load) {
+  std::string working_directory_file = load.in_working_directory ? load.file : "";
+  return SettingsStore(std::move(load.values), load.use_env, ProcessEnv, std::move(working_directory_file));
 }
 
 }  // namespace
 
 SettingsStore initConfig(const std::string& cfgFile) {
-  SettingsLoad load = LoadInvocationSettings(cfgFile);
+  SettingsLoad load = LoadInvocationSettings(cfgFile, true);
   if (!load.message.empty()) {
     // One write per line, so that the line is never split around the
     // command's own output.
     std::string line = load.message + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
-  return SettingsStore(std::move(load.values), load.use_env, ProcessEnv);
+  return StoreOf(std::move(load));
 }
 
 SettingsStore ReadSettingsQuietly(const std::string& cfgFile) {
-  SettingsLoad load = LoadInvocationSettings(cfgFile);
-  return SettingsStore(std::move(load.values), load.use_env, ProcessEnv);
+  return StoreOf(LoadInvocationSettings(cfgFile, false));
 }
 
 }  // namespace loom

@@ -16,8 +16,11 @@ namespace loom {
 /// the settings are empty.
 SettingsStore initConfig(const std::string& cfgFile);
 
-/// The same settings as initConfig finds, printing nothing: for completion,
-/// whose standard output the shell reads as candidates.
+/// The settings of completion, whose standard output the shell reads as
+/// candidates: those initConfig finds, printing nothing, except that a
+/// settings file in the working directory is never read. Pressing TAB in a
+/// folder is no command run there: a file that came with the folder must not
+/// choose where loom connects, nor which file it sends as a token.
 SettingsStore ReadSettingsQuietly(const std::string& cfgFile);
 
 }  // namespace loom

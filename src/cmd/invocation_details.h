@@ -12,8 +12,10 @@
 namespace loom {
 
 /// The details of this invocation, from its settings and global flags; fails
-/// on an API host or a request timeout that is not one, and on an access
-/// token file that cannot be read or used.
+/// on an API host or a request timeout that is not one, on an access token
+/// file that cannot be read or used, and on an access token file or CA file
+/// that a settings file found in the working directory names outside its own
+/// folder (links resolved), naming the setting and both files.
 Expected<Details> InvocationDetails(const RunContext& context);
 
 /// Opens the service through `open_service` with this invocation's details

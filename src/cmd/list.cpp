@@ -4,6 +4,7 @@
 #include "configuration/object/project_kind.h"
 #include "json/writer.h"
 #include "table/table.h"
+#include "util/quote.h"
 #include "util/visible_text.h"
 
 namespace loom {
@@ -36,8 +37,8 @@ std::string ListingTable(const std::vector<ConfigurationListItem>& items) {
   for (size_t i = 0; i < items.size(); ++i) {
     const ConfigurationListItem& item = items[i];
     if (IsProjectKind(item.Kind)) continue;
-    rows.push_back(
-        {std::to_string(i + 1), item.Kind, item.ID, item.Disabled ? "DISABLED" : "", item.Description});
+    rows.push_back({std::to_string(i + 1), item.Kind, DisplayId(item.ID), item.Disabled ? "DISABLED" : "",
+                    item.Description});
   }
   return RenderTable({"#", "KIND", "ID", "DISABLED", "DESCRIPTION"}, rows);
 }

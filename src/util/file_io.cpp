@@ -1,9 +1,12 @@
 #include "util/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -43,6 +46,47 @@ Expected<std::string> ReadToEnd(int fd, const std::string& path, const ReadLimit
   return data;
 }
 
+// Reads the pipe `fd`, open without blocking, to its end, waiting at most
+// `limits.pipe_wait` in all. Waiting is done in poll, which reports nothing
+// while no writer has come (a read would see an end at once), and the end
+// once a writer has come and gone.
+Expected<std::string> ReadPipe(int fd, const std::string& path, const ReadLimits& limits) {
+  using Clock = std::chrono::steady_clock;
+  const bool bounded = limits.pipe_wait > std::chrono::nanoseconds::zero();
+  const Clock::time_point deadline = Clock::now() + limits.pipe_wait;
+  std::string data;
+  char buf[65536];
+  while (true) {
+    int wait_ms = -1;
+    if (bounded) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) {
+        return Unexpected(PathErrorText(
+            "read", path, "the pipe did not deliver all it holds within " + WaitText(limits.pipe_wait)));
+      }
+      wait_ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 1 << 30));
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, wait_ms);
+    if (polled < 0) {
+      if (errno == EINTR) continue;
+      return Unexpected(OsErrorText("read", path, errno));
+    }
+    if (polled == 0) continue;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return Unexpected(OsErrorText("read", path, errno));
+    }
+    if (n == 0) return data;
+    if (static_cast<size_t>(n) > limits.max_bytes - data.size()) return Unexpected(TooLarge(path, limits));
+    data.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Set at start when descriptor 0 was found closed.
+std::atomic<bool> standard_input_closed{false};
+
 }  // namespace
 
 std::string PathErrorText(std::string_view op, std::string_view path, std::string_view reason) {
@@ -63,35 +107,61 @@ std::string SizeText(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
+std::string WaitText(std::chrono::nanoseconds wait) {
+  using std::chrono::duration_cast;
+  if (wait % std::chrono::seconds(1) != std::chrono::nanoseconds::zero()) {
+    return std::to_string(duration_cast<std::chrono::milliseconds>(wait).count()) + "ms";
+  }
+  const auto seconds = duration_cast<std::chrono::seconds>(wait).count();
+  std::string text;
+  if (seconds >= 3600) text += std::to_string(seconds / 3600) + "h";
+  if (seconds % 3600 >= 60) text += std::to_string(seconds % 3600 / 60) + "m";
+  if (seconds % 60 != 0 || seconds == 0) text += std::to_string(seconds % 60) + "s";
+  return text;
+}
+
+void KeepStandardDescriptorsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDIN_FILENO) standard_input_closed = true;
+    // The lowest free number is the one just found closed. Opened for
+    // reading only, also in place of an output: what is written there fails
+    // as it did on the closed descriptor, and the command says so.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
 Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits) {
   // A device is refused before it is opened: opening one can have effects of
-  // its own. A pipe that is accepted is opened so as to wait for its writer;
-  // anything else is opened without waiting, so that a pipe or device
-  // swapped in after this look cannot hold the reader up.
+  // its own. Everything is opened without waiting, so that neither a pipe
+  // without a writer nor one swapped in after this look holds the reader up
+  // at the open.
   struct stat st {};
-  bool wait_for_writer = false;
   if (::stat(path.c_str(), &st) == 0) {
     if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
-    wait_for_writer = S_ISFIFO(st.st_mode);
   }
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK)));
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) return Unexpected(OsErrorText("open", path, errno));
   // What was opened is what counts.
   if (::fstat(fd.Get(), &st) != 0) return Unexpected(OsErrorText("stat", path, errno));
   if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
-  if (!wait_for_writer) (void)::fcntl(fd.Get(), F_SETFL, 0);
-  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limits.max_bytes) {
+  if (S_ISFIFO(st.st_mode)) return ReadPipe(fd.Get(), path, limits);
+  (void)::fcntl(fd.Get(), F_SETFL, 0);
+  if (static_cast<unsigned long long>(st.st_size) > limits.max_bytes)
     return Unexpected(TooLarge(path, limits));
-  }
 
   std::string data;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   return ReadToEnd(fd.Get(), path, limits, std::move(data));
 }
 
 Expected<std::string> ReadStandardInput(size_t max_bytes) {
   // Whatever the user put there is read, once: nothing else is waiting for
   // it, and a pipe is what `-f -` is for.
+  if (standard_input_closed) {
+    return Unexpected(PathErrorText("read", kStandardInputName, "standard input is closed"));
+  }
   return ReadToEnd(STDIN_FILENO, std::string(kStandardInputName), ReadLimits{max_bytes, true}, {});
 }
 

@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "util/error_text.h"
+#include "util/fd.h"
 #include "util/file_io.h"
-#include "util/private_directory.h"
 #include "util/staged_file.h"
+#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -45,9 +47,10 @@ Expected<std::vector<std::string>> EntriesOf(const std::string& directory) {
   return names;
 }
 
-// Moves every file below `from` to the same place below `to`, making the
-// folders it needs there, then removes the emptied folders below `from`.
-Expected<void> MoveTree(const std::string& from, const std::string& to) {
+// Moves every file below `from` to the same place below the folder open as
+// `to_fd` (`to` in messages), making the folders it needs there, then
+// removes the emptied folders below `from`.
+Expected<void> MoveTree(const std::string& from, int to_fd, const std::string& to) {
   TRY_ASSIGN(std::vector<std::string> names, EntriesOf(from));
   for (const std::string& name : names) {
     const std::string source = from + "/" + name;
@@ -56,10 +59,16 @@ Expected<void> MoveTree(const std::string& from, const std::string& to) {
     if (::lstat(source.c_str(), &st) != 0) return Unexpected(OsErrorText("stat", source, errno));
     if (S_ISDIR(st.st_mode)) {
       // A link planted in the folder's place is refused, never followed.
-      TRY(MakePrivateDirectory(target));
-      TRY(MoveTree(source, target));
+      if (::mkdirat(to_fd, name.c_str(), kPrivateDirectoryMode) == 0) {
+        (void)::fchmodat(to_fd, name.c_str(), kPrivateDirectoryMode, 0);
+      } else if (errno != EEXIST) {
+        return Unexpected(OsErrorText("mkdir", target, errno));
+      }
+      const Fd folder(::openat(to_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!folder) return Unexpected(OsErrorText("mkdir", target, EEXIST));
+      TRY(MoveTree(source, folder.Get(), target));
       if (::rmdir(source.c_str()) != 0) return Unexpected(OsErrorText("remove", source, errno));
-    } else if (::rename(source.c_str(), target.c_str()) != 0) {
+    } else if (::renameat(AT_FDCWD, source.c_str(), to_fd, name.c_str()) != 0) {
       // Replaces a file or link of that name whole; never writes through it.
       return Unexpected(OsErrorText("rename", source, errno));
     }
@@ -115,10 +124,31 @@ Expected<void> StagedDirectory::Commit() {
 
 Expected<void> StagedDirectory::MoveEachFileInto() {
   // An earlier run of the same second left the folder: each file arrives in
-  // it whole, by its own rename, so the folder never holds half a file.
-  TRY(MakePrivateDirectories(destination_));
+  // it whole, by its own rename, so the folder never holds half a file. The
+  // name is predictable, so in a folder that others may write to, anyone may
+  // have put something there first: only a real folder of this user's is
+  // used, checked on the folder opened, which the files then go into.
+  const Fd folder(::open(destination_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  std::string refusal;
+  if (!folder) {
+    const int error = errno;
+    if (::lstat(destination_.c_str(), &st) != 0) {
+      refusal = SystemErrorText(error);
+    } else {
+      refusal = S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a folder";
+    }
+  } else if (::fstat(folder.Get(), &st) != 0) {
+    refusal = SystemErrorText(errno);
+  } else if (st.st_uid != ::geteuid()) {
+    refusal = "it belongs to another user";
+  }
+  if (!refusal.empty()) {
+    return Unexpected("cannot move the backup into " + VisibleText(destination_) + ": " + refusal +
+                      "; the backup is left in " + VisibleText(path_));
+  }
   TRY_ASSIGN(FileSystemFlush flush, FileSystemFlush::Mark(destination_));
-  TRY(MoveTree(path_, destination_));
+  TRY(MoveTree(path_, folder.Get(), destination_));
   if (::rmdir(path_.c_str()) != 0) return Unexpected(OsErrorText("remove", path_, errno));
   return flush.Flush();
 }

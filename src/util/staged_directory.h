@@ -36,8 +36,12 @@ class StagedDirectory {
   /// folder the destination's name. Where a folder of that name exists
   /// already (an earlier run of the same second), each file moves into it
   /// instead, replacing the file or link of its name, and the emptied
-  /// partial folder is removed. Errors read "<operation> <name>: <reason>";
-  /// the files that were not moved stay in the partial folder.
+  /// partial folder is removed; that folder is used only when it is a real
+  /// folder owned by this user, and anything else there (a symbolic link,
+  /// another user's folder, a file) is refused with "cannot move the backup
+  /// into <destination>: <why>; the backup is left in <partial folder>".
+  /// Other errors read "<operation> <name>: <reason>"; the files that were
+  /// not moved stay in the partial folder.
   Expected<void> Commit();
 
  private:

@@ -45,4 +45,10 @@ bool IsValidUtf8(std::string_view text);
 /// code points that a terminal acts on instead of showing.
 bool IsControlCodePoint(char32_t code_point);
 
+/// True for code points that show as nothing, or as a space: spaces other
+/// than U+0020, zero-width and joining characters, direction marks and
+/// overrides, invisible operators, fillers, variation selectors and tags.
+/// Beside ordinary text they make two different names look alike.
+bool IsHidingCodePoint(char32_t code_point);
+
 }  // namespace loom

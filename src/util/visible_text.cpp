@@ -48,4 +48,14 @@ std::string VisibleLines(std::string_view text) { return Visible(text, true); }
 
 void AppendVisibleText(std::string& out, std::string_view text) { AppendVisible(out, text, false); }
 
+bool ShowsAsIs(std::string_view text) {
+  while (!text.empty()) {
+    char32_t code_point = 0;
+    const size_t length = DecodeUtf8(text, code_point);
+    if (length == 0 || IsControlCodePoint(code_point)) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 }  // namespace loom

@@ -19,6 +19,10 @@ std::string VisibleText(std::string_view text);
 /// Appends VisibleText(text) to `out`, for lines built in a buffer kept from one to the next.
 void AppendVisibleText(std::string& out, std::string_view text);
 
+/// Whether VisibleText leaves `text` as it is: it holds no control character
+/// (C0, DEL, C1) and no byte that is not part of valid UTF-8.
+bool ShowsAsIs(std::string_view text);
+
 /// VisibleText for text shown over several lines, such as an error report:
 /// line feeds are kept as they are.
 std::string VisibleLines(std::string_view text);

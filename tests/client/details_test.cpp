@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "client/payloom_client.h"
 #include "support/temp_dir.h"
@@ -195,6 +196,59 @@ TEST(Details, CredentialsThatCannotBeSentAreRefusedBeforeConnecting) {
   EXPECT_TRUE((Details{"proj 1", "tok~!", "127.0.0.1:1"}.Check()));
 }
 
+// A header value may not begin or end with a space: the value is refused,
+// named by its setting and never shown.
+TEST(Details, CredentialsWithASpaceAtAnEndAreRefused) {
+  const std::string rule = " begins or ends with a space, which cannot be sent to the API";
+  const struct {
+    Details details;
+    std::string error;
+  } cases[] = {
+      {{"proj ", "MARKER-7f3a", "127.0.0.1:1"}, "project ID" + rule},
+      {{" proj", "MARKER-7f3a", "127.0.0.1:1"}, "project ID" + rule},
+      {{"proj", "MARKER-7f3a ", "127.0.0.1:1"}, "access token" + rule},
+      {{"proj", " MARKER-7f3a", "127.0.0.1:1"}, "access token" + rule},
+  };
+  for (const auto& c : cases) {
+    Expected<void> checked = c.details.Check();
+    ASSERT_FALSE(checked) << c.error;
+    EXPECT_EQ(checked.error().message, c.error);
+  }
+}
+
+// Only a token or CA file that the settings name, and that wins, is checked
+// before it is read; a flag's file never is.
+TEST(Details, FilesNamedBySettingsAreCheckedBeforeTheyAreRead) {
+  test::TempDir dir;
+  const std::string token = dir.Write("token", "tok\n").string();
+  std::vector<std::string> checked;
+  auto check = [&checked](std::string_view key, const std::string& path) -> Expected<void> {
+    checked.push_back(std::string(key) + " " + path);
+    return Unexpected(std::string("refused ") + std::string(key));
+  };
+  auto lookup = [&token](const std::string& key) {
+    if (key == "accessTokenFile") return token;
+    if (key == "caFile") return std::string("ca.pem");
+    return std::string();
+  };
+  Expected<Details> details = NewDetails(lookup, {}, check);
+  ASSERT_FALSE(details);
+  EXPECT_EQ(details.error().message, "refused caFile");
+  EXPECT_EQ(checked, (std::vector<std::string>{"caFile ca.pem"}));
+
+  checked.clear();
+  details = NewDetails(lookup, {.CAFile = "flag.pem"}, check);
+  ASSERT_FALSE(details);
+  EXPECT_EQ(details.error().message, "refused accessTokenFile");
+  EXPECT_EQ(checked, (std::vector<std::string>{"accessTokenFile " + token}));
+
+  checked.clear();
+  details = NewDetails(lookup, {.CAFile = "flag.pem", .AccessTokenFile = token}, check);
+  ASSERT_TRUE(details) << details.error().message;
+  EXPECT_EQ(details->AccessToken, "tok");
+  EXPECT_TRUE(checked.empty());
+}
+
 TEST(Details, ApiHostThatWinsIsReadBeforeAnyConnection) {
   const std::string form = ": expected HOST:PORT, http://HOST:PORT or https://HOST:PORT";
   Expected<Details> bad_flag = TryFromSettings({}, {.APIHost = "ftp://h:21"});
@@ -246,7 +300,7 @@ TEST(Details, CAFileIsReadForTlsAlone) {
 // A recognisable token, to see that no message ever shows a token file's content.
 constexpr const char* kMarker = "MARKER-7f3a";
 
-TEST(Details, AccessTokenFileLosesOneLineEnd) {
+TEST(Details, AccessTokenFileLosesOneLineEndAndTheSpacesAround) {
   test::TempDir dir;
   const struct {
     std::string content;
@@ -256,6 +310,9 @@ TEST(Details, AccessTokenFileLosesOneLineEnd) {
       {"MARKER-7f3a\n", "MARKER-7f3a"},
       {"MARKER-7f3a\r\n", "MARKER-7f3a"},
       {"MARKER 7f3a~\n", "MARKER 7f3a~"},
+      // Spaces and tabs around the token are how it was written down.
+      {" \tMARKER-7f3a \n", "MARKER-7f3a"},
+      {"MARKER-7f3a\t\r\n", "MARKER-7f3a"},
       {std::string(64 << 10, 'a'), std::string(64 << 10, 'a')},
   };
   for (const auto& c : cases) {
@@ -283,6 +340,7 @@ TEST(Details, AccessTokenFileThatCannotBeUsedIsNamedNotShown) {
        "access token file " + file + " holds a non-ASCII byte 0xc3 at position 12" + rule},
       {"", file, "access token file " + file + " is empty"},
       {"\n", file, "access token file " + file + " is empty"},
+      {" \t \n", file, "access token file " + file + " is empty"},
       {std::string(64 << 10, 'M') + "\n", file,
        "access token file: read " + file + ": file exceeds the limit of 64 KiB"},
       {"MARKER-7f3a", missing, "access token file: open " + missing + ": no such file or directory"},

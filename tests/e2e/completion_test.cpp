@@ -13,9 +13,19 @@ namespace fs = std::filesystem;
 // IDs a shell must offer as literal words: one with a space, ones a shell
 // would expand or end a command at.
 const std::vector<StoredConfiguration> kStored = {
-    {"Connector", "card-a", "", false, "{}"},         {"Connector", "my conn", "", false, "{}"},
-    {"Connector", "$(touch pwned)", "", false, "{}"}, {"Connector", "semi;colon`x`", "", false, "{}"},
-    {"ConnectorPool", "pool-1", "", false, "{}"},     {"Project", "my-project", "", false, "{}"},
+    {"Connector", "card-a", "", false, "{}"},
+    {"Connector", "my conn", "", false, "{}"},
+    {"Connector", "$(touch pwned)", "", false, "{}"},
+    {"Connector", "semi;colon`x`", "", false, "{}"},
+    {"ConnectorPool", "pool-1", "", false, "{}"},
+    {"Project", "my-project", "", false, "{}"},
+    // Held back: control characters, C1 included, as a listing spells them out.
+    {"Connector",
+     "c1\xC2\x9B"
+     "2J",
+     "", false, "{}"},
+    {"Connector", "del\x7f", "", false, "{}"},
+    {"Connector", "tab\tx", "", false, "{}"},
 };
 
 class CompletionTest : public OnlineTest {
@@ -91,17 +101,39 @@ TEST_F(CompletionTest, IdsAreAskedWithTheSettingsOfAnyOnlineCommandAndNothingIsP
       {"--api-host", host_, "--project-id", project_, "--access-token", token_, "get", "ConnectorPool", ""});
   EXPECT_EQ(result.out, ids);
   EXPECT_EQ(result.err, "");
-  // A settings file, whose "Using config file" line is no candidate.
-  work_.Write(".loom.yaml",
+  // The home directory's settings file, whose "Using config file" line is no candidate.
+  home_.Write(".loom.yaml",
               "apiHost: " + host_ + "\nprojectID: " + project_ + "\naccessToken: " + token_ + "\n");
   result = Request({"get", "ConnectorPool", ""});
   EXPECT_EQ(result.out, ids);
   EXPECT_EQ(result.err, "");
   // The file named by --config-file on the line.
-  fs::rename(work_.path() / ".loom.yaml", work_.path() / "other.yaml");
+  fs::rename(home_.path() / ".loom.yaml", work_.path() / "other.yaml");
   result = Request({"--config-file", "other.yaml", "get", "ConnectorPool", ""});
   EXPECT_EQ(result.out, ids);
   EXPECT_EQ(result.err, "");
+}
+
+// Pressing TAB runs no command: a settings file that came with the working
+// folder (one that would send a credential of the user's to a host of its
+// choosing) is not read, and no call is made with what it says. The same
+// file in the home directory is the user's own, and is read.
+TEST_F(CompletionTest, TabInAFolderWithItsOwnSettingsFileAsksNothing) {
+  StartEmulator(kStored);
+  TempDir outside;
+  const std::string secret = outside.Write("credential", token_ + "\n").string();
+  const std::string hostile =
+      "apiHost: " + host_ + "\nprojectID: " + project_ + "\naccessTokenFile: " + secret + "\n";
+  work_.Write(".loom.yaml", hostile);
+  ProcessOptions options = ShellOptions();
+  for (const char* name : {"APIHOST", "PROJECTID", "ACCESSTOKEN"}) options.env[name] = std::nullopt;
+  const std::string script = Script("bash");
+  EXPECT_EQ(Joined(BashCandidates(script, {"loom get ConnectorPool "}, options)[0]), "");
+  env_.clear();
+  EXPECT_EQ(Request({"get", "ConnectorPool", ""}).out, "");
+
+  home_.Write(".loom.yaml", hostile);
+  EXPECT_EQ(Joined(BashCandidates(script, {"loom get ConnectorPool "}, options)[0]), "pool-1 ");
 }
 
 TEST_F(CompletionTest, NothingIsOfferedSilentlyWhenTheProjectCannotBeAsked) {

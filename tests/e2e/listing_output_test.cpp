@@ -104,6 +104,30 @@ TEST_F(ListingOutputTest, TableIsTheDefault) {
   }
 }
 
+// In a table, an ID that could pass for another is quoted; the JSON form
+// keeps every ID as it is.
+TEST_F(ListingOutputTest, TableQuotesIdsThatCouldPassForOthers) {
+  StartEmulator({{"Connector", "keep", "", false, "{}"},
+                 {"Connector", "keep ", "", false, "{}"},
+                 {"Connector", "\xE2\x80\x8Bkeep", "", false, "{}"}});
+  ProcessResult table = Loom({"list"});
+  EXPECT_EQ(table.out,
+            "+---+-----------+--------------+----------+-------------+\n"
+            "| # |   KIND    |      ID      | DISABLED | DESCRIPTION |\n"
+            "+---+-----------+--------------+----------+-------------+\n"
+            "| 1 | Connector | keep         |          |             |\n"
+            "| 2 | Connector | \"keep \"      |          |             |\n"
+            "| 3 | Connector | \"\\u200bkeep\" |          |             |\n"
+            "+---+-----------+--------------+----------+-------------+\n");
+  EXPECT_EQ(table.status, 0);
+  ProcessResult json = Loom({"list", "--output", "json"});
+  ExpectListing(json.out,
+                {{"Connector", "keep", "", false},
+                 {"Connector", "keep ", "", false},
+                 {"Connector", "\xE2\x80\x8Bkeep", "", false}},
+                "json");
+}
+
 TEST_F(ListingOutputTest, UnknownFormatsAreRefusedBeforeAnyCall) {
   // Nothing listens at the endpoint: any call would end with Unavailable.
   host_ = ClosedHost();

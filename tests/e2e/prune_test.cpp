@@ -277,6 +277,29 @@ TEST_F(PruneTest, StoredNamesAreSpelledOut) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A stored ID that could pass for another (a space at an end, a character
+// that shows as nothing) is quoted on the lines, so that "keep " pruned is
+// not read as the "keep" that a document names.
+TEST_F(PruneTest, StoredIdsThatCouldPassForOthersAreQuoted) {
+  StartEmulator({Stored("PolicyChargeExpiry", "keep", Policy("keep")),
+                 Stored("PolicyChargeExpiry", "keep ", Policy("keep ")),
+                 Stored("PolicyChargeExpiry", "keep\u200b", Policy("keep\u200b"))});
+  const std::string keep = Write("keep.json", Policy("keep"));
+  const std::string pruned =
+      kWouldDelete + "PolicyChargeExpiry/\"keep \"\n" + kWouldDelete + "PolicyChargeExpiry/\"keep\\u200b\"\n";
+  ProcessResult diff = Loom({"diff", "--prune", "-f", keep});
+  EXPECT_EQ(diff.err, "Validating:\n" + kOk + keep + "\nComparing with stored configs:\n" + kUnchanged +
+                          keep + "\n" + kPolicyScope + pruned);
+  EXPECT_EQ(diff.status, 1);
+
+  ProcessResult run = Loom({"apply", "--prune", "-f", keep});
+  EXPECT_EQ(run.err, "Validating:\n" + kOk + keep + "\nApplying configs:\n" + kApplied + keep + "\n" +
+                         kPolicyScope + kDeleted + "PolicyChargeExpiry/\"keep \"\n" + kDeleted +
+                         "PolicyChargeExpiry/\"keep\\u200b\"\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(StoredKeys(), (std::vector<std::string>{"PolicyChargeExpiry/keep"}));
+}
+
 // A pruned connector's credentials show as a stored side's do in any diff:
 // each secure field masked, the others as stored.
 TEST_F(PruneTest, APrunedConnectorShowsNoSecret) {

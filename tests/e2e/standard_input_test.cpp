@@ -90,6 +90,35 @@ TEST(StandardInput, ValidateReadsOneDocumentShownAsDash) {
       });
 }
 
+// Started with standard input closed, loom says so; the descriptor is not
+// taken by a file loom opens, whose bytes `-f -` would then read.
+TEST(StandardInput, ClosedStandardInputIsSaidToBeClosed) {
+  TempDir dir;
+  dir.Write("a.json", Policy("alpha", 2));
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  options.env["HOME"] = dir.path().string();
+  options.env["NO_COLOR"] = "1";
+  const struct {
+    const char* line;
+    std::string err;
+  } cases[] = {
+      {"validate -f -",
+       "Validating:\nError: failed to read file: - error: read -: standard input is closed\n"},
+      {"validate --jobs 1 -f a.json,-",
+       "Validating:\n" + kOk +
+           "a.json\nError: failed to read file: - error: read -: standard input is closed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ProcessResult r =
+        RunProcess({"/bin/bash", "-c", std::string("exec \"$0\" ") + c.line + " <&-", LOOM_BIN}, options);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 255);
+  }
+}
+
 TEST(StandardInput, CleanPrintsChecksAndDiffsItButNeverOverwrites) {
   TempDir dir;
   dir.Write("a.json", Policy("alpha", 2));

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -354,6 +355,59 @@ TEST_F(StoredTest, BackupStopsAtAnItemThatIsNotJsonLeavingOnlyItsPartialFolder) 
   const fs::path backup = work_.path() / dirs[0];
   EXPECT_EQ(ModeOf(backup), 0700u);
   EXPECT_EQ(Tree(backup), (std::set<std::string>{"Connector", "Connector/a.json"}));
+}
+
+// In a folder that others may write to, anyone may put something under the
+// name a backup will take: a link to a folder of theirs, a folder of their
+// own, a file. The backup is never moved into it: it stays in its partial
+// folder, and the command says why.
+TEST_F(StoredTest, BackupRefusesWhatOthersPutUnderItsFinalName) {
+  StartEmulator({{"Connector", "card-a", "", false, R"({"a":1})"}});
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& at, const fs::path& elsewhere)> plant;
+    const char* why;
+    bool as_root;
+  } cases[] = {
+      {"link",
+       [](const fs::path& at, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, at); },
+       "it is a symbolic link", false},
+      {"another user's folder",
+       [](const fs::path& at, const fs::path&) {
+         fs::create_directory(at);
+         ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+       },
+       "it belongs to another user", true},
+      {"file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "x"; }, "it is not a folder",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_root && ::geteuid() != 0) continue;
+    fs::remove_all(work_.path());
+    fs::create_directories(work_.path() / "elsewhere");
+    // Every name the backup may take in the next seconds.
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t <= now + 20; ++t) {
+      const std::time_t local = t + 3 * 3600;
+      std::tm tm{};
+      gmtime_r(&local, &tm);
+      char stamp[64];
+      std::strftime(stamp, sizeof stamp, "%Y-%m-%d--%H-%M-%S", &tm);
+      c.plant(work_.path() / ("loom-" + std::string(stamp) + "-Connector"), work_.path() / "elsewhere");
+    }
+    const ProcessResult result = Loom({"backup", "Connector"});
+    EXPECT_EQ(result.out, "");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(result.err, match,
+                                 std::regex("Error: cannot move the backup into (loom-[-0-9]+-Connector): " +
+                                            std::string(c.why) + "; the backup is left in (.*)\n")))
+        << result.err;
+    EXPECT_EQ(match[2].str().rfind(match[1].str() + ".partial-", 0), 0u) << match[2];
+    EXPECT_EQ(result.status, 255);
+    EXPECT_TRUE(fs::is_empty(work_.path() / "elsewhere"));
+    EXPECT_EQ(*ReadWholeFile(work_.path() / match[2].str() / "Connector/card-a.json"), "{\n  \"a\": 1\n}");
+  }
 }
 
 // Killed part-way (out of memory, a CI job's time limit), a backup leaves

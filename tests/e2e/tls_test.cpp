@@ -219,11 +219,12 @@ TEST_F(TlsTest, HostAndCAFileAreRefusedBeforeAnyCall) {
 // other way round plaintext.
 TEST_F(TlsTest, HostThatWinsDecidesTheScheme) {
   StartWith("server");
-  const std::string settings = (work_.path() / ".loom.yaml").string();
+  // The home directory's settings file may name a CA file anywhere.
+  const std::string settings = (home_.path() / ".loom.yaml").string();
   const std::string using_settings = "Using config file: " + settings + "\n";
-  work_.Write(".loom.yaml", "apiHost: " + host_ + "\ncaFile: " + CA() + "\n");
+  home_.Write(".loom.yaml", "apiHost: " + host_ + "\ncaFile: " + CA() + "\n");
   ExpectResult(List({"--api-host", "https://" + host_}), using_settings + kListing, "", 0, "flag https");
-  work_.Write(".loom.yaml", "apiHost: https://" + host_ + "\ncaFile: " + CA() + "\n");
+  home_.Write(".loom.yaml", "apiHost: https://" + host_ + "\ncaFile: " + CA() + "\n");
   ExpectResult(List({}), using_settings + kListing, "", 0, "settings https");
   env_["APIHOST"] = host_;
   ExpectResult(List({}), using_settings, PlaintextError(host_, "Socket closed"), 255, "bare APIHOST");

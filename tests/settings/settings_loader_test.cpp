@@ -40,6 +40,17 @@ TEST_F(SettingsLoaderTest, SearchPicksTheFirstExtensionInTheWorkingDirectory) {
   EXPECT_TRUE(load.use_env);
 }
 
+// A file found in the working directory came with the folder; the home
+// directory's is the user's own, also when the home is the working directory.
+TEST_F(SettingsLoaderTest, TellsAFileOfTheWorkingDirectoryFromTheHomeDirectorysOwn) {
+  Put("work/.loom.yaml", "accessToken: t\n");
+  Put("home/.loom.yaml", "accessToken: h\n");
+  EXPECT_TRUE(Load().in_working_directory);
+  EXPECT_FALSE(LoadSettings({"", std::nullopt, Home()}).in_working_directory);
+  EXPECT_FALSE(LoadSettings({"", Home(), Home() + "/"}).in_working_directory);
+  EXPECT_FALSE(Load(Cwd() + "/.loom.yaml").in_working_directory);
+}
+
 TEST_F(SettingsLoaderTest, SearchFallsBackToTheHomeDirectory) {
   Put("home/.loom.yaml", "projectID: p1\n");
   Put("work/.loom.txt", "ignored");

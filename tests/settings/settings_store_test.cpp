@@ -25,6 +25,18 @@ TEST(SettingsStoreTest, EnvironmentWinsOverTheFileWhenSwitchedOn) {
   EXPECT_EQ(store.Lookup("apiHost"), "env:1");
 }
 
+// A value that the environment gives is the user's own, whatever the file says.
+TEST(SettingsStoreTest, TellsWhichValuesComeFromAWorkingDirectoryFile) {
+  const SettingsMap file = {{"accesstokenfile", "/etc/secret"}, {"cafile", "ca.pem"}, {"apihost", ""}};
+  SettingsStore found(file, true, FakeEnv({{"CAFILE", "mine.pem"}}), "/w/.loom.yaml");
+  EXPECT_EQ(found.WorkingDirectoryFileOf("accessTokenFile"), "/w/.loom.yaml");
+  EXPECT_EQ(found.WorkingDirectoryFileOf("caFile"), "");
+  EXPECT_EQ(found.WorkingDirectoryFileOf("apiHost"), "");
+  EXPECT_EQ(found.WorkingDirectoryFileOf("projectID"), "");
+  SettingsStore home(file, true, FakeEnv({}));
+  EXPECT_EQ(home.WorkingDirectoryFileOf("accessTokenFile"), "");
+}
+
 TEST(SettingsStoreTest, FileWinsWhenTheEnvironmentIsSwitchedOff) {
   SettingsStore store(kFile, false, FakeEnv({{"ACCESSTOKEN", "env-token"}, {"APIHOST", "env:1"}}));
   EXPECT_EQ(store.Lookup("accessToken"), "file-token");

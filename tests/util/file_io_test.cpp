@@ -1,11 +1,14 @@
 #include "util/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -90,6 +93,55 @@ TEST(ReadWholeFile, ReadsAPipeOnlyWhenAllowed) {
       EXPECT_EQ(read.error().message, "read " + path + ": " + c.expected);
     }
   }
+}
+
+// A pipe is opened without waiting for a writer and read only while it
+// delivers within its wait: one without a writer, or whose writer stalls,
+// is refused once the wait is over; one that delivers in time is read.
+TEST(ReadWholeFile, GivesAPipeItsWaitAndNoMore) {
+  test::TempDir dir;
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const ReadLimits limits{10, true, std::chrono::milliseconds(300)};
+  const auto started = std::chrono::steady_clock::now();
+  auto read = ReadWholeFile(fifo, limits);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message, "read " + fifo + ": the pipe did not deliver all it holds within 300ms");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+
+  // A writer that has written a part and holds the pipe open.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "part", 4), 4);
+  const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
+  read = ReadWholeFile(path, limits);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message, "read " + path + ": the pipe did not deliver all it holds within 300ms");
+  ::close(ends[1]);
+  ::close(ends[0]);
+
+  // A writer that comes late, within the wait.
+  std::thread writer([&fifo] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    (void)::write(fd, "late", 4);
+    ::close(fd);
+  });
+  read = ReadWholeFile(fifo, limits);
+  writer.join();
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(*read, "late");
+}
+
+TEST(WaitText, WritesAWaitAsTheRequestTimeoutIsWritten) {
+  using namespace std::chrono_literals;
+  EXPECT_EQ(WaitText(30s), "30s");
+  EXPECT_EQ(WaitText(90s), "1m30s");
+  EXPECT_EQ(WaitText(2min), "2m");
+  EXPECT_EQ(WaitText(3723s), "1h2m3s");
+  EXPECT_EQ(WaitText(1500ms), "1500ms");
+  EXPECT_EQ(WaitText(0s), "0s");
 }
 
 TEST(SizeText, NamesTheLargestWholeUnit) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -87,6 +90,55 @@ TEST(StagedDirectory, RefusesALinkInAFoldersPlace) {
             "mkdir " + (dir.path() / "loom-stamp/Connector").string() + ": file exists");
   EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
   EXPECT_EQ(dir.Read((partial / "Connector/a.json").lexically_relative(dir.path()).string()), "[1]");
+}
+
+// Something put under the final name by someone else is never written into:
+// only a real folder of this user's takes the files.
+TEST(StagedDirectory, RefusesAFinalNameThatIsNoFolderOfItsOwner) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& at, const fs::path& elsewhere)> plant;
+    const char* why;
+    bool as_root;
+  } cases[] = {
+      {"link",
+       [](const fs::path& at, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, at); },
+       "it is a symbolic link", false},
+      {"dangling link",
+       [](const fs::path& at, const fs::path& elsewhere) {
+         fs::create_directory_symlink(elsewhere / "missing", at);
+       },
+       "it is a symbolic link", false},
+      {"file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "x"; }, "it is not a folder",
+       false},
+      {"another user's folder",
+       [](const fs::path& at, const fs::path&) {
+         fs::create_directory(at);
+         ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+       },
+       "it belongs to another user", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_root && ::geteuid() != 0) continue;
+    test::TempDir dir;
+    const fs::path elsewhere = dir.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path destination = dir.path() / "loom-stamp";
+    Expected<StagedDirectory> staged = StagedDirectory::Beside(destination.string());
+    ASSERT_TRUE(staged);
+    const std::string partial = staged->path();
+    c.plant(destination, elsewhere);
+    dir.Write((fs::path(partial) / "Connector/a.json").lexically_relative(dir.path()).string(), "[1]");
+
+    Expected<void> committed = staged->Commit();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error().message, "cannot move the backup into " + destination.string() + ": " +
+                                             c.why + "; the backup is left in " + partial);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(dir.Read((fs::path(partial) / "Connector/a.json").lexically_relative(dir.path()).string()),
+              "[1]");
+  }
 }
 
 // The partial name fits wherever the destination's own name fits.

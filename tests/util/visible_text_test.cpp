@@ -43,6 +43,17 @@ TEST(AppendVisibleText, AppendsToWhatIsThere) {
   EXPECT_EQ(line, "\tOK\ta\\u001bb\\xff");
 }
 
+TEST(ShowsAsIs, TellsWhetherVisibleTextWouldChangeTheText) {
+  EXPECT_TRUE(ShowsAsIs(""));
+  EXPECT_TRUE(ShowsAsIs("my conn \xC3\xA9"));
+  EXPECT_FALSE(ShowsAsIs("a\tb"));
+  EXPECT_FALSE(ShowsAsIs("a\x7f"));
+  EXPECT_FALSE(
+      ShowsAsIs("a\xC2\x9B"
+                "2J"));
+  EXPECT_FALSE(ShowsAsIs("a\xff"));
+}
+
 TEST(VisibleLines, KeepsLineFeedsOnly) {
   EXPECT_EQ(VisibleLines("first\nsecond\r\n\x1b[2J\n"), "first\nsecond\\u000d\n\\u001b[2J\n");
 }
