@@ -34,6 +34,9 @@ struct FileReport {
   FileOutcome outcome = FileOutcome::kValid;
   /// The problems, in the order of their places in the file (those without a place first).
   std::vector<Finding> findings;
+  /// What is not a problem but worth telling: a check left until a reference
+  /// to a secret is resolved. Placed as findings are.
+  std::vector<Finding> notes = {};
   /// The document's kind, when its header was read.
   std::optional<std::string> kind = std::nullopt;
   /// The document's name, when its header was read.
