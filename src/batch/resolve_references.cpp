@@ -62,7 +62,8 @@ Expected<void> ResolveValidatedReferences(const std::vector<std::string>& paths,
   std::string failures;
   auto fail = [&](const std::string& path, const std::string& field, const std::string& reference,
                   const std::string& reason) {
-    failures.append("\n\t")
+    // One line per reference, indented by spaces: the error line shows a tab spelled out.
+    failures.append("\n  ")
         .append(VisibleText(path))
         .append(": ")
         .append(VisibleText(field))

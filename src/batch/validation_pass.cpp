@@ -139,11 +139,12 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
     return verdict;
   }
   if (options.keep_bytes) verdict.bytes.assign(bytes->data(), bytes->size());
-  const ReferenceCheck check{.folders = FoldersOf(file.path, options.pass.reference_root),
+  const ReferenceCheck check{.path = file.path,
+                             .selected_dir = options.pass.reference_root,
                              .require_references = options.pass.require_references};
   ValidationFindings found = ValidateDocument(document, options.version, check);
   if (options.pass.resolve_references && found.problems.empty() && !found.notes.empty()) {
-    found = ResolvedFindings(*bytes, check.folders, options.version);
+    found = ResolvedFindings(*bytes, FoldersOf(file.path, options.pass.reference_root), options.version);
   }
   const ValidationResult& problems = found.problems;
   verdict.report.outcome = problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;

@@ -34,9 +34,6 @@ struct FileReport {
   FileOutcome outcome = FileOutcome::kValid;
   /// The problems, in the order of their places in the file (those without a place first).
   std::vector<Finding> findings;
-  /// What is not a problem but worth telling: a check left until a reference
-  /// to a secret is resolved. Placed as findings are.
-  std::vector<Finding> notes = {};
   /// The document's kind, when its header was read.
   std::optional<std::string> kind = std::nullopt;
   /// The document's name, when its header was read.
@@ -46,6 +43,9 @@ struct FileReport {
   /// For kError of a file that is not well-formed JSON, where its text goes
   /// wrong: the error is then about the document's syntax, not about reading it.
   std::optional<TextPosition> error_position = std::nullopt;
+  /// What is not a problem but worth telling: a check left until a reference
+  /// to a secret is resolved. Placed as findings are.
+  std::vector<Finding> notes = {};
 };
 
 }  // namespace loom

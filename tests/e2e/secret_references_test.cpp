@@ -27,11 +27,15 @@ std::string Connector(const std::string& name, const std::string& library, const
 }
 
 // The JSON string of the payload `credentials`.
-std::string Payload(const std::string& credentials) { return "\"" + Base64Encode(credentials) + "\""; }
+std::string Payload(const std::string& credentials) {
+  std::string out(1, '"');
+  out.append(Base64Encode(credentials)).push_back('"');
+  return out;
+}
 
 std::string CheckoutCredentials(const std::string& public_key, const std::string& secret_key) {
   return R"({"publicKey":")" + public_key + R"(","secretKey":")" + secret_key +
-         R"(","environment":"sandbox"})";
+         R"(","currency":"GBP","environment":"sandbox"})";
 }
 
 StoredConfiguration Stored(const std::string& id, const std::string& document) {
@@ -91,24 +95,23 @@ TEST_F(SecretReferencesTest, ApplyResolvesBothFormsInBothPlacesAndDiffMasksTheVa
                           Payload(CheckoutCredentials("${env:LOOM_SECRET_PK}", "${file:secrets/sk.txt}"))));
   StartEmulator();
 
-  ProcessResult validated = LoomAs({"validate", "-d", Dir()});
-  EXPECT_EQ(validated.err, "");
-  EXPECT_EQ(
-      validated.out,
+  // The status lines are on standard error; validate, apply and diff share them.
+  const std::string validating =
       "Validating:\n" + kOk + a + "\n" +
-          "\t\tnote: Definition.Spec.Configuration - checked when ${env:LOOM_SECRET_STRIPE} is resolved\n" +
-          kOk + b + "\n" +
-          "\t\tnote: Definition.Spec.Configuration - checked when ${file:secrets/stripe.json} is "
-          "resolved\n" +
-          kOk + c + "\n" +
-          "\t\tnote: CheckoutCredentials.publicKey - checked when ${env:LOOM_SECRET_PK} is resolved\n"
-          "\t\tnote: CheckoutCredentials.secretKey - checked when ${file:secrets/sk.txt} is resolved\n");
+      "\t\tnote: Definition.Spec.Configuration - checked when ${env:LOOM_SECRET_STRIPE} is resolved\n" + kOk +
+      b + "\n" +
+      "\t\tnote: Definition.Spec.Configuration - checked when ${file:secrets/stripe.json} is resolved\n" +
+      kOk + c + "\n" +
+      "\t\tnote: CheckoutCredentials.publicKey - checked when ${env:LOOM_SECRET_PK} is resolved\n" +
+      "\t\tnote: CheckoutCredentials.secretKey - checked when ${file:secrets/sk.txt} is resolved\n";
+  ProcessResult validated = LoomAs({"validate", "-d", Dir()});
+  EXPECT_EQ(validated.out, "");
+  EXPECT_EQ(validated.err, validating);
   EXPECT_EQ(validated.status, 0);
 
   ProcessResult applied = Loom({"apply", "-d", Dir()});
-  EXPECT_EQ(applied.err, "Validating:\n" + kOk + a + "\n" + kOk + b + "\n" + kOk + c +
-                             "\nApplying configs:\n" + kApplied + a + "\n" + kApplied + b + "\n" + kApplied +
-                             c + "\n");
+  EXPECT_EQ(applied.err, validating + "Applying configs:\n" + kApplied + a + "\n" + kApplied + b + "\n" +
+                             kApplied + c + "\n");
   EXPECT_EQ(applied.status, 0);
   ExpectNothingShown(applied);
   // The platform holds the documents as written, with only the values read in place of the references.
@@ -119,23 +122,23 @@ TEST_F(SecretReferencesTest, ApplyResolvesBothFormsInBothPlacesAndDiffMasksTheVa
 
   ProcessResult same = Loom({"diff", "-d", Dir()});
   EXPECT_EQ(same.out, "");
-  EXPECT_EQ(same.err, "Validating:\n" + kOk + a + "\n" + kOk + b + "\n" + kOk + c +
-                          "\nComparing with stored configs:\n" + kUnchanged + a + "\n" + kUnchanged + b +
-                          "\n" + kUnchanged + c + "\n");
+  EXPECT_EQ(same.err, validating + "Comparing with stored configs:\n" + kUnchanged + a + "\n" + kUnchanged +
+                          b + "\n" + kUnchanged + c + "\n");
   EXPECT_EQ(same.status, 0);
 
   env_["LOOM_SECRET_PK"] = "pk-new-" + kMarker;
   ProcessResult changed = Loom({"diff", "-f", c});
   EXPECT_EQ(changed.out, "--- Connector/c\n+++ " + c +
                              "\n"
-                             "@@ -13,7 +13,7 @@\n"
+                             "@@ -17,7 +17,7 @@\n"
+                             "   \"spec\": {\n"
                              "     \"library\": \"checkout\",\n"
                              "     \"configuration\": {\n"
                              "-      \"publicKey\": \"(secret)\",\n"
                              "+      \"publicKey\": \"(secret: changed)\",\n"
                              "       \"secretKey\": \"(secret: unchanged)\",\n"
-                             "       \"environment\": \"sandbox\"\n"
-                             "     }\n");
+                             "       \"currency\": \"GBP\",\n"
+                             "       \"environment\": \"sandbox\"\n");
   EXPECT_EQ(changed.status, 1);
   ExpectNothingShown(changed);
 }
@@ -156,7 +159,8 @@ TEST_F(SecretReferencesTest, AnyReferenceThatCannotBeResolvedStopsEverythingBefo
       "e.json",
       Connector(
           "e", "bottomline",
-          Payload(R"({"username":"u","password":"p","clientID":"c","clientSUN":"${env:LOOM_SECRET_KEY}"})")));
+          Payload(R"({"username":"u","password":"p","clientID":"c","clientSUN":"${env:LOOM_SECRET_KEY}",)"
+                  R"("paymentPlanID":"pp","environment":"sandbox"})")));
   const std::string expected =
       "Validating:\n" + kOk + a + "\n" +
       "\t\tnote: Definition.Spec.Configuration - checked when ${env:LOOM_SECRET_MISSING} is resolved\n" +
@@ -169,13 +173,13 @@ TEST_F(SecretReferencesTest, AnyReferenceThatCannotBeResolvedStopsEverythingBefo
       kOk + e + "\n" +
       "\t\tnote: BottomlineCredentials.clientSUN - checked when ${env:LOOM_SECRET_KEY} is resolved\n";
   const std::string errors =
-      kResolveFailed + "\n\t" + a +
-      ": spec.configuration ${env:LOOM_SECRET_MISSING}: variable LOOM_SECRET_MISSING is not set" + "\n\t" +
+      kResolveFailed + "\n  " + a +
+      ": spec.configuration ${env:LOOM_SECRET_MISSING}: variable LOOM_SECRET_MISSING is not set" + "\n  " +
       b + ": spec.configuration.secretKey ${file:sk.txt}: open " + Dir() +
-      "/sk.txt: no such file or directory" + "\n\t" + c +
+      "/sk.txt: no such file or directory" + "\n  " + c +
       ": spec.configuration.publicKey ${env:LOOM_SECRET_EMPTY}: variable LOOM_SECRET_EMPTY is empty" +
-      "\n\t" + d +
-      ": spec.configuration ${env:LOOM_SECRET_NOT_JSON}: the secret does not hold a JSON object" + "\n\t" +
+      "\n  " + d +
+      ": spec.configuration ${env:LOOM_SECRET_NOT_JSON}: the secret does not hold a JSON object" + "\n  " +
       e +
       ": spec.configuration.clientSUN ${env:LOOM_SECRET_KEY}: with the value read, "
       "BottomlineCredentials.ClientSUN - ClientSUN must be a valid numeric value\n";
@@ -207,10 +211,12 @@ TEST_F(SecretReferencesTest, ValidateResolveChecksTheValuesRead) {
       "a.json",
       Connector(
           "a", "bottomline",
-          Payload(R"({"username":"u","password":"p","clientID":"c","clientSUN":"${env:LOOM_SECRET_SUN}"})")));
+          Payload(R"({"username":"u","password":"p","clientID":"c","clientSUN":"${env:LOOM_SECRET_SUN}",)"
+                  R"("paymentPlanID":"pp","environment":"sandbox"})")));
   const std::string b = Write("b.json", Connector("b", "stripe", R"("${env:LOOM_SECRET_UNSET}")"));
   ProcessResult result = LoomAs({"validate", "--resolve", "-d", Dir()});
-  EXPECT_EQ(result.out,
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
             "Validating:\n" + kFail + a + "\n" +
                 "\t\tBottomlineCredentials.ClientSUN - ClientSUN must be a valid numeric value\n" + kFail +
                 b + "\n" +
@@ -219,7 +225,7 @@ TEST_F(SecretReferencesTest, ValidateResolveChecksTheValuesRead) {
   env_["LOOM_SECRET_SUN"] = "12";
   env_["LOOM_SECRET_UNSET"] = R"({"apiKey":"sk"})";
   result = LoomAs({"validate", "--resolve", "-d", Dir(), "--fail-invalid"});
-  EXPECT_EQ(result.out, "Validating:\n" + kOk + a + "\n" + kOk + b + "\n");
+  EXPECT_EQ(result.err, "Validating:\n" + kOk + a + "\n" + kOk + b + "\n");
   EXPECT_EQ(result.status, 0);
 }
 
@@ -239,9 +245,10 @@ TEST_F(SecretReferencesTest, ReferencesWhereTheyMayNotStandOrThatBreakTheRulesAr
     std::string apply;     // the reason apply gives, for a document that validates
   } cases[] = {
       {"a field not declared secure",
-       Connector("x", "checkout",
-                 Payload(R"({"publicKey":"p","secretKey":"s","environment":"${env:LOOM_SECRET_E}"})")),
-       "CheckoutCredentials.environment - " + misplaced, ""},
+       Connector("x", "braintree",
+                 Payload(R"({"publicKey":"p","privateKey":"s","merchantID":"${env:LOOM_SECRET_E}",)"
+                         R"("currency":"EUR","environment":"sandbox"})")),
+       "BraintreeCredentials.merchantID - " + misplaced, ""},
       {"metadata",
        R"({"kind":"Connector","metadata":{"name":"x","description":"${env:LOOM_SECRET_D}"},"specVersion":"v1",)"
        R"("selector":{"priority":1},"spec":{"library":"stripe","configuration":")" +
@@ -275,16 +282,16 @@ TEST_F(SecretReferencesTest, ReferencesWhereTheyMayNotStandOrThatBreakTheRulesAr
     const std::string path = Write("configs/x.json", c.document);
     ProcessResult validated = LoomAs({"validate", "-f", path, "--fail-invalid"});
     if (!c.validate.empty()) {
-      EXPECT_EQ(validated.out, "Validating:\n" + kFail + path + "\n\t\t" + c.validate + "\n");
-      EXPECT_EQ(validated.err, "Error: validation found invalid documents\n");
+      EXPECT_EQ(validated.err, "Validating:\n" + kFail + path + "\n\t\t" + c.validate +
+                                   "\nError: validation found invalid documents\n");
       EXPECT_EQ(validated.status, 255);
       continue;
     }
-    EXPECT_EQ(validated.status, 0) << validated.out;
+    EXPECT_EQ(validated.status, 0) << validated.err;
     ProcessResult applied =
         LoomAs({"apply", "-f", path, "--api-host", ClosedHost(), "--project-id", "p", "--access-token", "t"});
     EXPECT_EQ(applied.err.substr(applied.err.find("Error:")),
-              kResolveFailed + "\n\t" + path + ": " + c.apply + "\n");
+              kResolveFailed + "\n  " + path + ": " + c.apply + "\n");
     EXPECT_EQ(applied.status, 255);
     ExpectNothingShown(applied);
   }
@@ -296,13 +303,14 @@ TEST_F(SecretReferencesTest, RequireReferencesFailsAConnectorWithALiteralKey) {
       "b.json",
       Connector("b", "checkout", Payload(CheckoutCredentials("${env:LOOM_SECRET_PK}", "sk-" + kMarker))));
   ProcessResult result = LoomAs({"validate", "-d", Dir(), "--require-references", "--fail-invalid"});
-  EXPECT_EQ(result.out,
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
             "Validating:\n" + kOk + a + "\n" +
                 "\t\tnote: Definition.Spec.Configuration - checked when ${env:LOOM_SECRET_A} is resolved\n" +
                 kFail + b + "\n" +
                 "\t\tCheckoutCredentials.secretKey - holds a literal secret where a reference is required\n" +
-                "\t\tnote: CheckoutCredentials.publicKey - checked when ${env:LOOM_SECRET_PK} is resolved\n");
-  EXPECT_EQ(result.err, "Error: validation found invalid documents\n");
+                "\t\tnote: CheckoutCredentials.publicKey - checked when ${env:LOOM_SECRET_PK} is resolved\n" +
+                "Error: validation found invalid documents\n");
   EXPECT_EQ(result.status, 255);
   ExpectNothingShown(result);
 }

@@ -70,7 +70,8 @@ ValidationFindings ValidateDocument(const JsonDocument& document, std::string_vi
   ValidationResult& result = findings.problems;
 
   if (check.enabled && NeedsScan(document, *definition, check)) {
-    DocumentReferences references = ScanReferences(document.Text(), check.folders, check.require_references);
+    DocumentReferences references =
+        ScanReferences(document.Text(), FoldersOf(check.path, check.selected_dir), check.require_references);
     result = std::move(references.problems);
     findings.notes = std::move(references.notes);
   }

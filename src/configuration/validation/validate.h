@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-#include "configuration/references/secret_reference.h"
 #include "json/document.h"
 #include "record/validator.h"
 
@@ -17,8 +16,11 @@ struct ReferenceCheck {
   /// Off for a document whose references have been resolved: every value is
   /// then checked as it is.
   bool enabled = true;
-  /// What a "file:" reference's path is checked against.
-  ReferenceFolders folders = {};
+  /// The document's path and the folder selected with -d (empty for none),
+  /// which a "file:" reference's path is checked against (FoldersOf); only
+  /// a document that holds a reference pays for working them out.
+  std::string_view path = {};
+  std::string_view selected_dir = {};
   /// Whether a secure field of a connector's credentials that holds a literal value is a problem.
   bool require_references = false;
 };

@@ -35,7 +35,11 @@ std::string Connector(const std::string& library, const std::string& configurati
          R"(","configuration":)" + configuration + "}}";
 }
 
-std::string Payload(const std::string& credentials) { return "\"" + Base64Encode(credentials) + "\""; }
+std::string Payload(const std::string& credentials) {
+  std::string out(1, '"');
+  out.append(Base64Encode(credentials)).push_back('"');
+  return out;
+}
 
 const std::string kWorldpay =
     R"({"username":"${env:LOOM_SECRET_USER}","password":"${file:secrets/pw.txt}","merchantID":"M1",)"
@@ -110,7 +114,7 @@ TEST_F(DocumentReferencesTest, ScanFindsReferencesWhereSecretsGoAndRefusesThemEl
 }
 
 TEST_F(DocumentReferencesTest, ResolvingReplacesOnlyTheReferencedValues) {
-  TempDir dir;
+  test::TempDir dir;
   dir.Write("secrets/pw.txt", "pw-MARK-2\n");
   env_ = {{"LOOM_SECRET_USER", "user-\"MARK-1"}, {"LOOM_SECRET_STRIPE", R"({"apiKey":"sk-MARK-3"})"}};
   const ReferenceFolders folders{dir.path().string(), dir.path().string()};
@@ -135,7 +139,7 @@ TEST_F(DocumentReferencesTest, ResolvingReplacesOnlyTheReferencedValues) {
 }
 
 TEST_F(DocumentReferencesTest, ResolvingListsEveryFailureAndNoValue) {
-  TempDir dir;
+  test::TempDir dir;
   env_ = {{"LOOM_SECRET_USER", "user-MARK-1"}, {"LOOM_SECRET_STRIPE", "not-json-MARK-3"}};
   const ReferenceFolders folders{dir.path().string(), dir.path().string()};
   ResolvedDocument fields = ResolveReferences(Connector("worldpay", Payload(kWorldpay)), folders, Lookup());
@@ -157,7 +161,8 @@ TEST_F(DocumentReferencesTest, ValidationLeavesReferencedValuesToTheResolution) 
   // clientSUN must be numeric: a reference cannot pass that rule, and is not held to it.
   const std::string bottomline = Connector(
       "bottomline",
-      Payload(R"({"username":"u","password":"p","clientID":"c","clientSUN":"${env:LOOM_SECRET_SUN}"})"));
+      Payload(R"({"username":"u","password":"p","clientID":"c","clientSUN":"${env:LOOM_SECRET_SUN}",)"
+              R"("paymentPlanID":"pp","environment":"sandbox"})"));
   const std::string whole = Connector("stripe", R"("${env:LOOM_SECRET_STRIPE}")");
   for (const std::string& text : {bottomline, whole}) {
     const JsonDocument document(text);

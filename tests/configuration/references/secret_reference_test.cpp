@@ -109,7 +109,7 @@ class ReadSecretTest : public ::testing::Test {
     });
   }
 
-  TempDir dir_;
+  test::TempDir dir_;
   std::map<std::string, std::string> env_;
 };
 
