@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "batch/calls_ahead.h"
+#include "batch/resolve_references.h"
 #include "client/stored_configuration.h"
 #include "configuration/object/config_info.h"
 #include "report/status_lines.h"
@@ -65,11 +66,17 @@ Expected<bool> CompareValidatedFiles(CommandRun& run, const std::vector<std::str
       stored = FindStoredConfiguration(*service, key.kind, key.id);
     }
     ++document;
-    if (!stored) return Unexpected(CompareError(path, stored.error().message, stored.error().code));
+    if (!stored) {
+      return Unexpected(
+          CompareError(path, MaskResolvedSecrets(validated, stored.error().message), stored.error().code));
+    }
     std::optional<std::string_view> stored_text;
     if (*stored) stored_text = **stored;
     Expected<StoredComparison> comparison = CompareWithStored(stored_text, *bytes);
-    if (!comparison) return Unexpected(CompareError(path, item + ": " + comparison.error().message));
+    if (!comparison) {
+      return Unexpected(
+          CompareError(path, MaskResolvedSecrets(validated, item + ": " + comparison.error().message)));
+    }
 
     if (!comparison->stored) {
       out << status::Line(status::kWouldCreate, path);

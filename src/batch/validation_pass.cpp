@@ -15,6 +15,7 @@
 #include "configuration/object/config_info.h"
 #include "configuration/object/from_json.h"
 #include "configuration/object/project_kind.h"
+#include "configuration/references/document_references.h"
 #include "configuration/validation/finding_location.h"
 #include "configuration/validation/validate.h"
 #include "json/document.h"
@@ -82,7 +83,27 @@ struct PassOptions {
   const ReadLimits& limits;
   bool positions;
   bool keep_bytes;
+  const ValidationPass& pass;
 };
+
+// The findings of a document validated with the values its references
+// stand for: a reference that cannot be resolved is a finding of its own,
+// and no finding shows a value read.
+ValidationFindings ResolvedFindings(std::string_view text, const ReferenceFolders& folders,
+                                    const std::string& version) {
+  ValidationFindings out;
+  ResolvedDocument resolved = ResolveReferences(text, folders, &SecretFromEnvironment);
+  for (const ReferenceFailure& failure : resolved.failures) {
+    out.problems.insert_or_assign(failure.field, failure.reference + ": " + failure.reason);
+  }
+  if (!resolved.failures.empty()) return out;
+  const JsonDocument document(resolved.text);
+  for (auto& [location, message] : ValidateDocument(document, version, {.enabled = false}).problems) {
+    out.problems.insert_or_assign(MaskSecretValues(location, resolved.secrets),
+                                  MaskSecretValues(message, resolved.secrets));
+  }
+  return out;
+}
 
 // Reads, parses and validates one file.
 FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, DocumentReader& reader,
@@ -130,16 +151,25 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
     return verdict;
   }
   if (options.keep_bytes) verdict.bytes.assign(bytes->data(), bytes->size());
-  ValidationResult problems = Validate(document, options.version);
+  const ReferenceCheck check{.path = file.path,
+                             .selected_dir = options.pass.reference_root,
+                             .require_references = options.pass.require_references};
+  ValidationFindings found = ValidateDocument(document, options.version, check);
+  if (options.pass.resolve_references && found.problems.empty() && !found.notes.empty()) {
+    found = ResolvedFindings(*bytes, FoldersOf(file.path, options.pass.reference_root), options.version);
+  }
+  const ValidationResult& problems = found.problems;
   verdict.report.outcome = problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;
-  if (options.positions && !problems.empty()) {
+  if (options.positions && (!problems.empty() || !found.notes.empty())) {
     // The places are taken from a second parse that records them, made only
     // for a file with findings, so that every other file's parse pays nothing
     // for them.
     const JsonDocument placed(*bytes, JsonPositions::kRecord);
     verdict.report.findings = PlaceFindings(&placed, problems, *info);
+    verdict.report.notes = PlaceFindings(&placed, found.notes, *info);
   } else {
     verdict.report.findings = PlaceFindings(nullptr, problems, *info);
+    verdict.report.notes = PlaceFindings(nullptr, found.notes, *info);
   }
   return verdict;
 }
@@ -334,7 +364,7 @@ Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass) {
   // A pipe is read once only: it can stand for a file that is validated, not
   // for one that is read again to be sent.
   const ReadLimits& limits = pass.validated == nullptr ? kDocumentOrPipe : kDocumentFile;
-  PassOptions options{pass.version, limits, pass.report.PlacesFindings(), pass.validated != nullptr};
+  PassOptions options{pass.version, limits, pass.report.PlacesFindings(), pass.validated != nullptr, pass};
   VerdictPrinter printer(pass.report, pass.validated);
   pass.report.Start();
   CheckFiles(files, options, printer, pass.jobs);
@@ -344,12 +374,17 @@ Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass) {
 }
 
 Expected<bool> ValidateSelectedFiles(std::ostream& out, const std::vector<std::string>& paths,
-                                     const std::string& version, int jobs, ValidatedFiles& validated) {
+                                     const std::string& version, int jobs, ValidatedFiles& validated,
+                                     const std::string& reference_root) {
   TextReportWriter lines(out);
   FileStream files(paths);
   // Nothing is sent until the pass is over, so its lines come out in order
   // whatever the number of threads.
-  return ValidateFiles(files, {.version = version, .jobs = jobs, .report = lines, .validated = &validated});
+  return ValidateFiles(files, {.version = version,
+                               .jobs = jobs,
+                               .report = lines,
+                               .validated = &validated,
+                               .reference_root = reference_root});
 }
 
 Error BatchFileError(std::string_view action, const std::string& path, const std::string& reason, int code) {
@@ -371,9 +406,14 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
     return std::optional<std::string>();
   }
   const std::string& check = validated.checks[index];
+  const auto resolved = validated.resolved.find(index);
   // What was validated of standard input is what is sent: it is not read again.
-  if (path == kStandardInputName) return std::optional<std::string>(check);
-  if (!validated.digested[index] && FileHolds(path, check)) return std::optional<std::string>(check);
+  if (path == kStandardInputName) {
+    return std::optional<std::string>(resolved != validated.resolved.end() ? resolved->second : check);
+  }
+  if (!validated.digested[index] && FileHolds(path, check)) {
+    return std::optional<std::string>(resolved != validated.resolved.end() ? resolved->second : check);
+  }
   // The full read tells what the quick look could not: why the file cannot
   // be read, or that it changed.
   Expected<std::string> bytes = ReadWholeFile(path, kDocumentFile);
@@ -382,6 +422,7 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
   if (!unchanged) {
     return Unexpected(BatchFileError(action, path, "file changed after it was validated"));
   }
+  if (resolved != validated.resolved.end()) return std::optional<std::string>(resolved->second);
   return std::optional<std::string>(std::move(*bytes));
 }
 

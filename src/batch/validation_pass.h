@@ -3,6 +3,7 @@
 // The validation pass shared by `validate` and the first phase of `apply` and `diff`.
 
 #include <compare>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -44,6 +45,11 @@ struct ValidatedFiles {
   size_t copied_bytes = 0;
   /// The most bytes kept as copies, so that memory stays bounded however many files there are.
   size_t copy_budget = size_t{64} << 20;
+  /// The documents whose references to secrets have been resolved, by index
+  /// in `checks`: what is sent, and compared, in place of the bytes validated.
+  std::map<size_t, std::string> resolved = {};
+  /// The values the resolution read, so that no message shows one.
+  std::vector<std::string> secrets = {};
 };
 
 /// How one validation pass runs.
@@ -60,6 +66,14 @@ struct ValidationPass {
   /// With it, what a later pass needs is recorded there; the files are then
   /// to be read again, so pipes are refused.
   ValidatedFiles* validated = nullptr;
+  /// The folder selected with -d, which every "file:" reference must stay
+  /// inside; empty for files named one by one, whose own folders bound them.
+  std::string reference_root = {};
+  /// Whether a connector's secure field that holds a literal value is a finding.
+  bool require_references = false;
+  /// Whether each document's references are resolved, as apply resolves
+  /// them, and the document validated with the values they stand for.
+  bool resolve_references = false;
 };
 
 /// Reads, parses and validates the files of `files`, `pass.jobs` at a time,
@@ -71,9 +85,11 @@ struct ValidationPass {
 Expected<bool> ValidateFiles(FileStream& files, const ValidationPass& pass);
 
 /// The first phase of apply and diff: the pass over `paths` with the status
-/// lines on `out`, recording in `validated` what the second phase needs.
+/// lines on `out`, recording in `validated` what the second phase needs;
+/// `reference_root` as ValidationPass takes it.
 Expected<bool> ValidateSelectedFiles(std::ostream& out, const std::vector<std::string>& paths,
-                                     const std::string& version, int jobs, ValidatedFiles& validated);
+                                     const std::string& version, int jobs, ValidatedFiles& validated,
+                                     const std::string& reference_root = {});
 
 /// The error of a batch pass over one file: "failed to ACTION file: PATH error: REASON",
 /// the path and the reason (which may be the platform's) as VisibleText shows them.
@@ -88,7 +104,8 @@ Error FileInfoError(const std::string& path, const std::string& reason);
 /// document gets its skip line and gives nullopt; any other file gives its
 /// bytes, which must still be the ones validated: a file edited since then
 /// has not been checked, and is refused with a `BatchFileError` of `action`.
-/// Standard input gives the bytes kept when it was validated.
+/// Standard input gives the bytes kept when it was validated. A document
+/// whose references were resolved gives its resolved text.
 Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,
                                                        size_t index, const ValidatedFiles& validated,
                                                        std::string_view action);

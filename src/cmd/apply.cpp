@@ -3,6 +3,7 @@
 
 #include "batch/compare_files.h"
 #include "batch/prune_set.h"
+#include "batch/resolve_references.h"
 #include "batch/validation_pass.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
@@ -42,8 +43,12 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
 
   // First phase: nothing is sent unless every file is valid.
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kApplyVersion, options.jobs, validated));
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kApplyVersion, options.jobs, validated,
+                                                   options.selection.dir));
   if (!all_valid) return Unexpected("no configs have been applied due to validation errors");
+  // Every secret is read before the connection opens: one that cannot be
+  // read leaves the project untouched.
+  TRY(ResolveValidatedReferences(paths, kApplyVersion, options.selection.dir, validated));
   if (options.dryRun) {
     auto report_only = [](const std::string&, const std::string&, const StoredComparison&) { return Ok(); };
     TRY(CompareValidatedFiles(run, paths, validated, InvocationConnector(context, open_service), report_only,
@@ -69,8 +74,13 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
     // The lines so far are shown before waiting on the network.
     run.Flush();
     Expected<ConfigurationResult> result = service->ConfigurationApply(*bytes);
-    if (!result) return Unexpected(ApplyError(path, result.error().message, result.error().code));
-    if (!result->Success) return Unexpected(ApplyError(path, result->Message));
+    // The platform may quote what it was sent, secrets read for it included.
+    if (!result) {
+      return Unexpected(
+          ApplyError(path, MaskResolvedSecrets(validated, result.error().message), result.error().code));
+    }
+    if (!result->Success)
+      return Unexpected(ApplyError(path, MaskResolvedSecrets(validated, result->Message)));
     out << status::Line(status::kApplied, path);
   }
 

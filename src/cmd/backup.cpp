@@ -1,4 +1,5 @@
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
 #include "configuration/object/project_kind.h"
+#include "configuration/references/document_references.h"
 #include "json/reindent.h"
 #include "util/fresh_file.h"
 #include "util/private_directory.h"
@@ -52,9 +54,30 @@ Expected<void> WriteDocument(const std::string& path, std::string_view document)
   return ReplaceFileFrom(path, produce, kBackupFileMode);
 }
 
+// The variables a backup with references names, each with the configuration it is for.
+using BackupVariables = std::map<std::string, std::string>;
+
+// `document` with its secrets replaced by references, their variables added
+// to `variables`. Two configurations whose names spell one variable are
+// refused: one value would be sent for both.
+Expected<std::string> WithReferences(const ConfigurationListItem& item, const std::string& document,
+                                     BackupVariables& variables) {
+  ReferencedDocument referenced = ReplaceSecretsWithReferences(document, item.Kind, item.ID);
+  const std::string owner = item.Kind + "/" + item.ID;
+  for (const std::string& name : referenced.variables) {
+    auto [at, added] = variables.emplace(name, owner);
+    if (!added && at->second != owner) {
+      return Unexpected("cannot backup with references: " + QuoteText(at->second) + " and " +
+                        QuoteText(owner) + " would both read variable " + name);
+    }
+  }
+  return std::move(referenced.text);
+}
+
 // Lists the configurations of `kind` (all when empty) and writes each into
-// its kind's folder under `directory`.
-Expected<void> WriteItems(ConfigService& service, const std::string& kind, const std::string& directory) {
+// its kind's folder under `directory`; with `variables`, secrets as references.
+Expected<void> WriteItems(ConfigService& service, const std::string& kind, const std::string& directory,
+                          BackupVariables* variables) {
   TRY_ASSIGN(std::vector<ConfigurationListItem> items, service.ConfigurationList(kind, ""));
   // The documents of the items written, fetched ahead in the listing's order.
   std::vector<const ConfigurationListItem*> written;
@@ -75,6 +98,9 @@ Expected<void> WriteItems(ConfigService& service, const std::string& kind, const
     const std::string kind_directory = directory + "/" + item.Kind;
     if (kind_directories.insert(item.Kind).second) TRY(MakePrivateDirectory(kind_directory));
     TRY_ASSIGN(std::string document, documents.Next());
+    if (variables != nullptr) {
+      TRY_ASSIGN(document, WithReferences(item, document, *variables));
+    }
     TRY_ASSIGN(size_t size, ReindentedSize(document, kIndent));
     if (size > kMaxReindentedSize) {
       return Unexpected("cannot backup configuration of kind " + QuoteText(item.Kind) + " with ID " +
@@ -89,7 +115,7 @@ Expected<void> WriteItems(ConfigService& service, const std::string& kind, const
 
 }  // namespace
 
-Expected<void> RunBackup(CommandRun& run, const RunContext& context) {
+Expected<void> RunBackup(CommandRun& run, const RunContext& context, const BackupOptions& options) {
   const std::time_t started = std::time(nullptr);
   TRY_ASSIGN(Details details, InvocationDetails(context));
   TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
@@ -109,8 +135,12 @@ Expected<void> RunBackup(CommandRun& run, const RunContext& context) {
   // disk: a backup killed part-way, or one that fails, leaves its partial
   // folder under a name that says so, and nothing that looks finished.
   TRY_ASSIGN(StagedDirectory staged, StagedDirectory::Beside(directory));
-  TRY(WriteItems(*service, kind, staged.path()));
-  return staged.Commit();
+  BackupVariables variables;
+  TRY(WriteItems(*service, kind, staged.path(), options.references ? &variables : nullptr));
+  TRY(staged.Commit());
+  // What a restore needs set, one name a line, for a script or a secret store.
+  for (const auto& [name, owner] : variables) run.Stdout() << name << "\n";
+  return Ok();
 }
 
 }  // namespace loom

@@ -208,6 +208,9 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
        .use = "backup <kind>",
        .short_text = "Backup current project configurations",
        .long_text = "Backup all your stored payloom configuration files",
+       .flags = {BoundFlag("references", 0, &invocation.backup.references,
+                           "write connectors' secure values as ${env:LOOM_SECRET_...} references and print "
+                           "the variables a restore needs")},
        .args = {StoredKinds()},
        .manual =
            [=] {
@@ -223,9 +226,11 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                            {"loom-TIME[-KIND].partial-XXXXXX/",
                             "the backup while it is written, renamed once every document is on disk"}},
                  .examples = {{"loom backup", "save every stored configuration"},
-                              {"loom backup Connector", "save the connectors only"}}};
+                              {"loom backup Connector", "save the connectors only"},
+                              {"loom backup --references Connector",
+                               "save the connectors without their secrets, safe to commit"}}};
            },
-       .run = [&](CommandRun& run) { return RunBackup(run, context); }},
+       .run = [&](CommandRun& run) { return RunBackup(run, context, invocation.backup); }},
       {.name = "clean",
        .use = "clean",
        .short_text = "Removes unknown fields and adds required ones as per the version specified",
@@ -467,7 +472,11 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
             BoundFlag("fail-invalid", 0, &invocation.validate.failInvalid,
                       "fails when any config is invalid"),
             JobsFlag(invocation.validate.jobs,
-                     "number of files read and validated at once (default: the number of cores)")}),
+                     "number of files read and validated at once (default: the number of cores)"),
+            BoundFlag("resolve", 0, &invocation.validate.resolve,
+                      "resolve references to secrets as apply does and validate the values read"),
+            BoundFlag("require-references", 0, &invocation.validate.requireReferences,
+                      "fail a connector whose secure fields hold literal values rather than references")}),
        .manual =
            [=] {
              return ManualSections{
@@ -484,7 +493,9 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                               {"loom validate -d configs -R --output sarif --fail-invalid > loom.sarif",
                                "a SARIF report for code scanning, failing on an invalid document"},
                               {"git show main:a.json | loom validate -f -",
-                               "check a document read from standard input"}}};
+                               "check a document read from standard input"},
+                              {"loom validate -d configs -R --require-references --fail-invalid",
+                               "fail when a connector holds a literal secret rather than a reference"}}};
            },
        .run = [&](CommandRun& run) { return RunValidate(run, invocation.validate); }},
       {.name = "verify",

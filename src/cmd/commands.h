@@ -37,7 +37,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
                                   const ConfigServiceOpener& open_service);
 
 /// `loom backup`.
-Expected<void> RunBackup(CommandRun& run, const RunContext& context);
+Expected<void> RunBackup(CommandRun& run, const RunContext& context, const BackupOptions& options);
 
 /// `loom clean`.
 Expected<void> RunClean(CommandRun& run, const CleanOptions& options);

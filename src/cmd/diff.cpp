@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "batch/compare_files.h"
+#include "batch/resolve_references.h"
 #include "batch/validation_pass.h"
 #include "cli/output.h"
 #include "client/grpc_config_service.h"
@@ -40,8 +41,11 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
   TRY(CheckPruneRequest(prune));
   TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
   ValidatedFiles validated;
-  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kDiffVersion, options.jobs, validated));
+  TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kDiffVersion, options.jobs, validated,
+                                                   options.selection.dir));
   if (!all_valid) return Unexpected("no configs have been compared due to validation errors");
+  // The stored credentials are compared with the values the references name.
+  TRY(ResolveValidatedReferences(paths, kDiffVersion, options.selection.dir, validated));
 
   const DiffStyle style{.colour = console::UseColour(1)};
   std::ostream& diffs = run.Stdout();

@@ -96,6 +96,13 @@ struct ValidateOptions {
   std::string outputFormat = "text";  ///< --output
   bool failInvalid = false;           ///< --fail-invalid
   int jobs = 0;                       ///< --jobs; 0 for the cores the process may use
+  bool resolve = false;               ///< --resolve
+  bool requireReferences = false;     ///< --require-references
+};
+
+/// `loom backup`.
+struct BackupOptions {
+  bool references = false;  ///< --references
 };
 
 /// `loom version`.
@@ -109,6 +116,7 @@ struct VersionOptions {
 struct Invocation {
   RunContext context{};
   ApplyOptions apply{};
+  BackupOptions backup{};
   CleanOptions clean{};
   DiffOptions diff{};
   GenerateOptions generate{};

@@ -26,9 +26,12 @@ Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options) {
   // cannot be validated fails it, after a report for another program has
   // been completed. The verdicts come in selection order, however many
   // threads find them.
-  TRY_ASSIGN(
-      bool valid,
-      ValidateFiles(files, {.version = options.configVersion, .jobs = options.jobs, .report = *report}));
+  TRY_ASSIGN(bool valid, ValidateFiles(files, {.version = options.configVersion,
+                                               .jobs = options.jobs,
+                                               .report = *report,
+                                               .reference_root = options.selection.dir,
+                                               .require_references = options.requireReferences,
+                                               .resolve_references = options.resolve}));
   if (options.failInvalid && !valid) return Unexpected("validation found invalid documents");
   return Ok();
 }

@@ -32,6 +32,9 @@ enum class RuleOutcome { kPass, kFail, kStop };
 struct RuleEnvironment {
   std::function<bool(std::string_view)> predicate_key;      ///< the "predicate-key" rule
   std::function<bool(std::string_view)> connector_library;  ///< the "connector-library" rule
+  /// Whether a secure field's value is left unchecked, as one that names the
+  /// secret it stands for and is checked once that is read; none when empty.
+  std::function<bool(std::string_view)> secret_left_unchecked = {};
 };
 
 /// Tells whether the sibling field `name` of the record being walked is

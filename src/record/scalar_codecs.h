@@ -145,12 +145,22 @@ struct ValueCodec<Bytes> {
       return Ok();
     }
     if (!v.IsString()) return record_reader::TypeError(v, ctx, "base64 string");
-    TRY_ASSIGN(out.data, Base64Decode(std::string_view(v.GetString(), v.GetStringLength())));
+    const std::string_view text(v.GetString(), v.GetStringLength());
+    // Base64 never holds a "$": such a text names the payload instead.
+    if (text.starts_with("${")) {
+      out.data.reset();
+      out.reference = std::string(text);
+      return Ok();
+    }
+    out.reference.reset();
+    TRY_ASSIGN(out.data, Base64Decode(text));
     return Ok();
   }
-  /// Writes Base64 text, or null for an absent payload.
+  /// Writes Base64 text, the reference as it was, or null for an absent payload.
   static void Write(JsonWriter& w, const Bytes& value) {
-    if (value.data) {
+    if (value.reference) {
+      w.String(*value.reference);
+    } else if (value.data) {
       w.String(Base64Encode(*value.data));
     } else {
       w.Null();
@@ -160,16 +170,18 @@ struct ValueCodec<Bytes> {
   // form leaves out a marked payload that carries no bytes, absent or not,
   // while the rules count any given payload as a value, as they count a list
   // given as [] ("required" asks whether a value was given, not its length).
-  /// Absent or without a byte.
-  static bool IsEmptyForWriting(const Bytes& value) { return !value.data || value.data->empty(); }
-  /// Absent.
-  static bool IsZero(const Bytes& value) { return !value.data.has_value(); }
+  /// Absent or without a byte, and not named by a reference.
+  static bool IsEmptyForWriting(const Bytes& value) {
+    return !value.reference && (!value.data || value.data->empty());
+  }
+  /// Absent, and not named by a reference.
+  static bool IsZero(const Bytes& value) { return !value.data && !value.reference; }
   /// Measured like a list, by its number of bytes.
   static RuleSubject Subject(const Bytes& value) {
     RuleSubject s;
     s.value_class = RuleSubject::Class::kCollection;
     s.size = value.data ? value.data->size() : 0;
-    s.empty = !value.data.has_value();
+    s.empty = IsZero(value);
     return s;
   }
 };

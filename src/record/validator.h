@@ -24,6 +24,14 @@ template <class T>
 void ValidateValue(const T& value, const RuleList& rules, size_t first, std::string_view field,
                    const SiblingEmpty& siblings, WalkState& state);
 
+/// Whether a secure value is left for a later check, as `env` says.
+inline bool LeftUnchecked(const std::string& value, const RuleEnvironment& env) {
+  return env.secret_left_unchecked && env.secret_left_unchecked(value);
+}
+inline bool LeftUnchecked(const std::optional<std::string>& value, const RuleEnvironment& env) {
+  return value && LeftUnchecked(*value, env);
+}
+
 /// Records a failure at the current location.
 inline void Fail(const Rule& rule, const RuleSubject& subject, std::string_view field, WalkState& state) {
   state.out[state.location] = RuleMessage(rule, subject, field, state.location);
@@ -106,6 +114,9 @@ void WalkRecord(const R& record, WalkState& state) {
   size_t base = state.location.size();
   ForEachField(table, [&](const auto& field) {
     if (field.rules.skip) return;
+    if constexpr (SecureValue<typename std::decay_t<decltype(field)>::Value>) {
+      if (field.secure && validator::LeftUnchecked(record.*(field.member), state.env)) return;
+    }
     state.location.append(".").append(field.name);
     validator::ValidateValue(record.*(field.member), field.rules, 0, field.name, siblings, state);
     state.location.resize(base);

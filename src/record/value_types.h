@@ -22,6 +22,9 @@ struct Duration {
 /// A byte payload, written as standard Base64 text; absent is written as null.
 struct Bytes {
   std::optional<std::string> data;
+  /// A payload named rather than given: the text that stands for it
+  /// ("${...}"), kept and written back as it is; `data` is then absent.
+  std::optional<std::string> reference;
   friend bool operator==(const Bytes&, const Bytes&) = default;
 };
 

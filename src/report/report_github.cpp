@@ -53,7 +53,7 @@ std::string Place(const std::optional<TextPosition>& position) {
 }  // namespace
 
 void GithubReportWriter::Add(const FileReport& file) {
-  if (file.outcome != FileOutcome::kError && file.findings.empty()) return;
+  if (file.outcome != FileOutcome::kError && file.findings.empty() && file.notes.empty()) return;
   // The runner decodes only its own escapes and prints the rest to the log
   // as it is, so names and messages are first shown as on a terminal: an
   // escape or a stray byte in a file name is spelled out. A message keeps
@@ -68,6 +68,11 @@ void GithubReportWriter::Add(const FileReport& file) {
     out_ << "::error file=" << path << Place(finding.position)
          << ",title=" << EscapeCommandProperty(VisibleText(finding.location))
          << "::" << EscapeCommandData(VisibleLines(finding.message)) << '\n';
+  }
+  for (const Finding& note : file.notes) {
+    out_ << "::notice file=" << path << Place(note.position)
+         << ",title=" << EscapeCommandProperty(VisibleText(note.location))
+         << "::" << EscapeCommandData(VisibleLines(note.message)) << '\n';
   }
 }
 

@@ -54,8 +54,19 @@ void JsonReportWriter::Add(const FileReport& file) {
     }
   }
   w_.Key("findings");
+  Findings(file.findings);
+  // Only a file with notes has the member, so that every other entry reads as it always did.
+  if (!file.notes.empty()) {
+    w_.Key("notes");
+    Findings(file.notes);
+  }
+  w_.EndObject();
+  out_ << w_.Take();
+}
+
+void JsonReportWriter::Findings(const std::vector<Finding>& findings) {
   w_.BeginArray();
-  for (const Finding& finding : file.findings) {
+  for (const Finding& finding : findings) {
     w_.BeginObject();
     w_.Key("location");
     w_.String(finding.location);
@@ -68,8 +79,6 @@ void JsonReportWriter::Add(const FileReport& file) {
     w_.EndObject();
   }
   w_.EndArray();
-  w_.EndObject();
-  out_ << w_.Take();
 }
 
 void JsonReportWriter::Finish() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <vector>
 
 #include "json/writer.h"
 #include "report/report_writer.h"
@@ -11,7 +12,8 @@ namespace loom {
 /// The report as one indented JSON object: a "files" list (path; status "ok",
 /// "fail", "skipped" or "error"; kind and name, null when unknown; "error",
 /// the reason, for an error; findings with location, message, line and
-/// column, null where unknown) and then a "summary" of counts.
+/// column, null where unknown; "notes" of the same form, for a file with
+/// checks left until a reference is resolved) and then a "summary" of counts.
 class JsonReportWriter : public ReportWriter {
  public:
   /// A writer to `out`.
@@ -24,6 +26,9 @@ class JsonReportWriter : public ReportWriter {
   void Finish() override;
 
  private:
+  // Writes a list of findings or notes, each with its place when known.
+  void Findings(const std::vector<Finding>& findings);
+
   std::ostream& out_;
   JsonWriter w_{"  ", JsonEscapes::kDisplay};
   size_t counts_[4] = {0, 0, 0, 0};

@@ -116,7 +116,7 @@ void JunitReportWriter::Add(const FileReport& file) {
   Attribute(out, "name", file.path);
   Attribute(out, "classname", "loom.validate");
   Attribute(out, "file", file.path);
-  if (file.outcome == FileOutcome::kValid) {
+  if (file.outcome == FileOutcome::kValid && file.notes.empty()) {
     out.append("/>\n  </testsuite>\n");
     out_ << out;
     return;
@@ -141,7 +141,7 @@ void JunitReportWriter::Add(const FileReport& file) {
     out.push_back('>');
     AppendXmlEscaped(out, file.error);
     out.append("</error>\n");
-  } else {
+  } else if (!file.findings.empty()) {
     const size_t n = file.findings.size();
     std::string body;
     for (const Finding& finding : file.findings) body += FindingLine(file.path, finding);
@@ -151,6 +151,13 @@ void JunitReportWriter::Add(const FileReport& file) {
     out.push_back('>');
     AppendXmlEscaped(out, body);
     out.append("</failure>\n");
+  }
+  if (!file.notes.empty()) {
+    std::string body;
+    for (const Finding& note : file.notes) body += FindingLine(file.path, note);
+    out.append("      <system-out>");
+    AppendXmlEscaped(out, body);
+    out.append("</system-out>\n");
   }
   out.append("    </testcase>\n  </testsuite>\n");
   out_ << out;

@@ -59,14 +59,15 @@ void Text(JsonWriter& w, std::string_view key, std::string_view text) {
 
 // One result: `location` is the field it is about, empty for a whole file.
 void Result(JsonWriter& w, size_t rule, const std::string& uri, std::string_view location,
-            std::string_view message, const std::optional<TextPosition>& position) {
+            std::string_view message, const std::optional<TextPosition>& position,
+            std::string_view level = "error") {
   w.BeginObject();
   w.Key("ruleId");
   w.String(kRules[rule].id);
   w.Key("ruleIndex");
   w.Int(static_cast<int64_t>(rule));
   w.Key("level");
-  w.String("error");
+  w.String(level);
   // Code scanning shows the message without the logical location, so the
   // message names the field itself.
   Text(w, "message",
@@ -152,7 +153,7 @@ void SarifReportWriter::Start() {
 }
 
 void SarifReportWriter::Add(const FileReport& file) {
-  if (file.findings.empty() && file.outcome != FileOutcome::kError) return;
+  if (file.findings.empty() && file.notes.empty() && file.outcome != FileOutcome::kError) return;
   const std::string uri = PathUri(file.path, working_dir_);
   if (file.outcome == FileOutcome::kError) {
     // A document that is not well-formed JSON is placed where its text goes
@@ -162,6 +163,9 @@ void SarifReportWriter::Add(const FileReport& file) {
   }
   for (const Finding& finding : file.findings) {
     Result(w_, RuleOf(finding), uri, finding.location, finding.message, finding.position);
+  }
+  for (const Finding& note : file.notes) {
+    Result(w_, kFieldRule, uri, note.location, note.message, note.position, "note");
   }
   out_ << w_.Take();
 }

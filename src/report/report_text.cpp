@@ -28,6 +28,13 @@ void TextReportWriter::Add(const FileReport& file) {
       }
       break;
   }
+  for (const Finding& note : file.notes) {
+    line_.append("\t\tnote: ");
+    AppendVisibleText(line_, note.location);
+    line_.append(" - ");
+    AppendVisibleText(line_, note.message);
+    line_.push_back('\n');
+  }
   out_ << line_;
 }
 

@@ -53,6 +53,9 @@ struct FileReport {
   /// For kError of a file that is not well-formed JSON, where its text goes
   /// wrong: the error is then about the document's syntax, not about reading it.
   std::optional<TextPosition> error_position = std::nullopt;
+  /// What is not a problem but worth telling: a check left until a reference
+  /// to a secret is resolved. Placed as findings are.
+  std::vector<Finding> notes = {};
 };
 
 }  // namespace loom

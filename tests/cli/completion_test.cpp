@@ -48,7 +48,7 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
       "--help --jobs --output "
       "--parallelism --project-id "
-      "--recursive --request-timeout --version -R -d "
+      "--recursive --request-timeout --require-references --resolve --version -R -d "
       "-f -h "
       "-v ";
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -68,7 +68,7 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
        "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
        "--help --jobs --output "
        "--parallelism --project-id "
-       "--recursive --request-timeout --version "},
+       "--recursive --request-timeout --require-references --resolve --version "},
       {"loom validate -", validate_flags},
       {"loom -R validate a.json -", validate_flags},
       {"loom version -",

@@ -233,6 +233,34 @@ std::vector<std::string> ItemsAfter(const std::string& mark, const std::string& 
   return items;
 }
 
+// The platform's answer may quote what it was sent: a value read for a
+// reference is masked in it, in a refusal as in a call error.
+TEST_F(ApplyTest, ARefusalThatQuotesAResolvedValueHasItMasked) {
+  ::setenv("LOOM_SECRET_APPLY_TEST_KEY", R"({"apiKey":"sk-quoted-1f3b"})", 1);
+  const std::string doc =
+      Write("stripe.json",
+            R"({"kind":"Connector","metadata":{"name":"s"},"specVersion":"v1","selector":{"priority":1},)"
+            R"("spec":{"library":"stripe","configuration":"${env:LOOM_SECRET_APPLY_TEST_KEY}"}})");
+  const struct {
+    Expected<ConfigurationResult> answer;
+    std::string error;
+  } cases[] = {
+      {ConfigurationResult{false, "bad key sk-quoted-1f3b in eyJhcGlLZXkiOiJzay1xdW90ZWQtMWYzYiJ9"},
+       "bad key (secret) in (secret)"},
+      {Unexpected(Error("rpc error: code = Internal desc = sk-quoted-1f3b", 13)),
+       "rpc error: code = Internal desc = (secret)"},
+  };
+  for (const auto& c : cases) {
+    fake_->apply_answers = {c.answer};
+    BatchOutcome outcome = Apply({doc});
+    ASSERT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.result.error().message, "failed to apply file: " + doc + " error: " + c.error);
+  }
+  ASSERT_EQ(fake_->applied.size(), 2u);
+  EXPECT_NE(fake_->applied[0].find("eyJhcGlLZXkiOiJzay1xdW90ZWQtMWYzYiJ9"), std::string::npos);
+  ::unsetenv("LOOM_SECRET_APPLY_TEST_KEY");
+}
+
 class PruneTest : public ApplyTest {
  protected:
   void SetUp() override {

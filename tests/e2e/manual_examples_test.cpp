@@ -190,6 +190,14 @@ TEST_F(ManualExamples, EveryExampleDoesWhatItSays) {
          EXPECT_TRUE(made[0].filename().string().ends_with("-Connector")) << made[0];
          EXPECT_EQ(FilesBelow(made[0]), 2u);
        }}},
+      // The emulator's connectors hold no secret value, so no variable is named.
+      {"loom backup --references Connector", {[&](const ProcessResult& r, ExampleRun& run) {
+         ok(r);
+         EXPECT_EQ(r.out, "");
+         const std::vector<fs::path> made = run.Made("loom-");
+         ASSERT_EQ(made.size(), 1u);
+         EXPECT_EQ(FilesBelow(made[0]), 2u);
+       }}},
       {"loom clean -f a.json -o", {[&](const ProcessResult& r, ExampleRun& run) {
          ok(r);
          EXPECT_NE(run.Read("a.json"), Policy("a"));
@@ -330,6 +338,18 @@ TEST_F(ManualExamples, EveryExampleDoesWhatItSays) {
          EXPECT_EQ(run.Run("loom validate -d configs -R --output sarif --fail-invalid > loom.sarif").status,
                    255);
          EXPECT_TRUE(Has(run.Read("loom.sarif"), "\"uri\": \"configs/broken.json\""));
+       }}},
+      // Only the policy first, then a connector with a literal key beside it.
+      {"loom validate -d configs -R --require-references --fail-invalid",
+       {[&](const ProcessResult& r, ExampleRun& run) {
+         ok(r);
+         run.Run("loom generate -c con_stripe 2> configs/stripe.json");
+         const ProcessResult literal =
+             run.Run("loom validate -d configs -R --require-references --fail-invalid");
+         EXPECT_EQ(literal.status, 255);
+         EXPECT_TRUE(Has(literal.err,
+                         "StripeCredentials.apiKey - holds a literal secret where a reference is required"))
+             << literal.err;
        }}},
       {"git show main:a.json | loom validate -f -", {[&](const ProcessResult& r, ExampleRun&) {
          ok(r);

@@ -4,7 +4,10 @@
 
 #include "configuration/connectorconfig/library.h"
 #include "configuration/object/from_json.h"
+#include "configuration/references/document_references.h"
 #include "configuration/selector/predicate_keys_validator.h"
+#include "configuration/v1/connector/connector.h"
+#include "json/base64.h"
 
 namespace loom {
 namespace {
@@ -13,6 +16,17 @@ ValidationResult Single(std::string location, std::string message) {
   ValidationResult result;
   result.emplace(std::move(location), std::move(message));
   return result;
+}
+
+// Whether a document needs its references looked at: one that holds a "${"
+// anywhere, in its text or its connector's payload, or any connector when
+// literals are refused. Every other document pays for one search.
+bool NeedsScan(const JsonDocument& document, const Definition& definition, const ReferenceCheck& check) {
+  if (MayHoldReferences(document.Text())) return true;
+  const auto* connector = dynamic_cast<const Connector*>(definition.Spec.get());
+  if (connector == nullptr) return false;
+  if (check.require_references) return true;
+  return connector->Configuration.data && MayHoldReferences(*connector->Configuration.data);
 }
 
 }  // namespace
@@ -24,19 +38,49 @@ ValidationResult Validate(std::string_view bytes, std::string_view version) {
 }
 
 ValidationResult Validate(const JsonDocument& document, std::string_view version) {
-  if (version != kSpecVersionV1) return Single("config version", "version mismatch");
+  return ValidateDocument(document, version, {.enabled = false}).problems;
+}
+
+ValidationFindings ValidateDocument(const JsonDocument& document, std::string_view version,
+                                    const ReferenceCheck& check) {
+  ValidationFindings findings;
+  if (version != kSpecVersionV1) {
+    findings.problems = Single("config version", "version mismatch");
+    return findings;
+  }
   auto definition = FromJsonStrict(document);
-  if (!definition) return Single("json", std::move(definition.error().message));
+  if (!definition) {
+    findings.problems = Single("json", std::move(definition.error().message));
+    return findings;
+  }
+  // Where references are not taken, a payload named by one is what it
+  // always was: text that is not Base64.
+  const auto* connector = dynamic_cast<const Connector*>(definition->Spec.get());
+  if (!check.enabled && connector != nullptr && connector->Configuration.reference) {
+    Expected<std::string> payload = Base64Decode(*connector->Configuration.reference);
+    findings.problems = Single("json", payload ? "" : payload.error().message);
+    return findings;
+  }
 
   // Built per call: nothing of an earlier validation is carried over.
-  const RuleEnvironment env{PredicateKeysValidator, ConnectorLibraryValidator};
-  ValidationResult result;
+  RuleEnvironment env{PredicateKeysValidator, ConnectorLibraryValidator};
+  // A secure value that names its secret is checked once the secret is read.
+  if (check.enabled)
+    env.secret_left_unchecked = [](std::string_view text) { return LooksLikeReference(text); };
+  ValidationResult& result = findings.problems;
 
-  if (!definition->Spec.get()->ValidatePayload(result, env)) return result;
+  if (check.enabled && NeedsScan(document, *definition, check)) {
+    DocumentReferences references =
+        ScanReferences(document.Text(), FoldersOf(check.path, check.selected_dir), check.require_references);
+    result = std::move(references.problems);
+    findings.notes = std::move(references.notes);
+  }
+
+  if (!definition->Spec.get()->ValidatePayload(result, env)) return findings;
 
   WalkState state{std::string(Definition::kRecordName), result, env};
   WalkRecord(*definition, state);
-  return result;
+  return findings;
 }
 
 }  // namespace loom

@@ -7,6 +7,8 @@
 namespace loom {
 
 bool Connector::ValidatePayload(ValidationResult& out, const RuleEnvironment& env) const {
+  // A payload named by a reference is read, and checked, when it is resolved.
+  if (Configuration.reference) return true;
   DecodedCredentials decoded = GetCredentialsStrict(*this);
   if (decoded.error) {
     out.emplace("connector error", std::move(decoded.error->message));
@@ -22,6 +24,7 @@ bool Connector::ValidatePayload(ValidationResult& out, const RuleEnvironment& en
 }
 
 Expected<void> Connector::CleanPayload() {
+  if (Configuration.reference) return Ok();
   DecodedCredentials decoded = GetCredentials(*this);
   if (decoded.error) return Unexpected(std::move(*decoded.error));
   if (!decoded.credentials) return Unexpected("invalid library specified");
