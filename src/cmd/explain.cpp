@@ -12,8 +12,7 @@ Expected<void> RunExplain(CommandRun& run, const ExplainOptions& options) {
   if (run.args.size() != 1)
     return Unexpected("explain takes one kind or field path, such as Connector.spec.library");
   if (options.outputFormat != "text" && options.outputFormat != "json") {
-    return Unexpected("invalid --output " + QuoteText(VisibleText(options.outputFormat)) +
-                      ": expected text or json");
+    return Unexpected("invalid --output " + QuoteText(options.outputFormat) + ": expected text or json");
   }
   const DocumentModel model = ModelOf();
   ExplainLookup lookup = Explain(model, run.args[0], options.library);
@@ -23,11 +22,11 @@ Expected<void> RunExplain(CommandRun& run, const ExplainOptions& options) {
     if (lookup.what == "library") {
       message = lookup.word.empty()
                     ? "name a library: " + VisibleText(lookup.within) + ".LIBRARY or --library"
-                    : "unknown library " + QuoteText(VisibleText(lookup.word));
+                    : "unknown library " + QuoteText(lookup.word);
     } else if (lookup.candidates.empty()) {
       message = VisibleText(lookup.within) + " has no fields";
     } else {
-      message = "unknown field " + QuoteText(VisibleText(lookup.word)) + " in " + VisibleText(lookup.within);
+      message = "unknown field " + QuoteText(lookup.word) + " in " + VisibleText(lookup.within);
     }
     std::vector<std::string> close = SuggestNames(lookup.candidates, lookup.word);
     if (!close.empty()) {
@@ -39,8 +38,8 @@ Expected<void> RunExplain(CommandRun& run, const ExplainOptions& options) {
     }
     return Unexpected(std::move(message));
   }
-  run.Out() << (options.outputFormat == "json" ? ExplanationJson(*lookup.found)
-                                               : ExplanationText(*lookup.found));
+  run.Stdout() << (options.outputFormat == "json" ? ExplanationJson(*lookup.found)
+                                                  : ExplanationText(*lookup.found));
   return Ok();
 }
 

@@ -9,7 +9,6 @@
 #include "util/file_io.h"
 #include "util/quote.h"
 #include "util/replace_file.h"
-#include "util/visible_text.h"
 
 namespace loom {
 namespace {
@@ -25,7 +24,7 @@ Expected<void> MakeFolder(const std::string& dir) {
 std::string UnknownKindMessage(const DocumentModel& model, std::string_view kind) {
   std::vector<std::string> kinds;
   for (const KindModel& k : model.kinds) kinds.push_back(k.kind);
-  std::string message = "unknown kind " + QuoteText(VisibleText(kind));
+  std::string message = "unknown kind " + QuoteText(kind);
   std::vector<std::string> close = SuggestNames(kinds, kind);
   if (!close.empty()) {
     message += ": did you mean ";
@@ -43,7 +42,7 @@ Expected<void> RunSchema(CommandRun& run, const SchemaOptions& options) {
   std::string kind = run.args.empty() ? std::string() : run.args[0];
   if (!kind.empty() && model.FindKind(kind) == nullptr) return Unexpected(UnknownKindMessage(model, kind));
   if (options.outputDir.empty()) {
-    run.Out() << JsonSchemaText(model, kind);
+    run.Stdout() << JsonSchemaText(model, kind);
     return Ok();
   }
   TRY(MakeFolder(options.outputDir));

@@ -100,7 +100,13 @@ std::vector<std::string> RuleWords(const FieldShape& field, const RecordShape& r
   if (rules.skip) return {"not checked by loom validate"};
   if (field.type.form == ValueForm::kRecord) return {};
   std::vector<std::string> out;
+  // The rules after "omitempty" or "dive" go on one line behind it.
   std::string prefix;
+  std::vector<std::string> group;
+  auto flush = [&] {
+    if (!group.empty()) out.push_back(prefix + Joined(group, ", "));
+    group.clear();
+  };
   const TypeShape* seen = &field.type;
   for (const Rule& rule : rules.rules) {
     std::string words;
@@ -109,9 +115,11 @@ std::vector<std::string> RuleWords(const FieldShape& field, const RecordShape& r
         words = "required";
         break;
       case RuleKind::kOmitEmpty:
+        flush();
         prefix = "when not empty: ";
         continue;
       case RuleKind::kDive:
+        flush();
         if (seen->element != nullptr) seen = &seen->element();
         prefix = "each element: ";
         if (seen->form == ValueForm::kRecord) words = "checked by its own rules";
@@ -154,8 +162,14 @@ std::vector<std::string> RuleWords(const FieldShape& field, const RecordShape& r
         words = rule.name;
         break;
     }
-    if (!words.empty()) out.push_back(prefix + words);
+    if (words.empty()) continue;
+    if (prefix.empty()) {
+      out.push_back(std::move(words));
+    } else {
+      group.push_back(std::move(words));
+    }
   }
+  flush();
   return out;
 }
 

@@ -465,6 +465,10 @@ class Builder {
         values->Push(Node::Null());
         return s;
       }
+      if (Node* any = s.Find("anyOf")) {
+        any->Elements().insert(any->Elements().begin(), Schema({{"type", Node::Text("null")}}));
+        return s;
+      }
     }
     Node any = Node::Array();
     any.Push(Schema({{"type", Node::Text("null")}}));
