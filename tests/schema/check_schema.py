@@ -69,13 +69,18 @@ with tempfile.TemporaryDirectory() as out:
         check(text == expected, name + " is what loom schema prints for it")
 
 
+content_validators = {}
+
+
 def credentials_schema(library):
     """The contentSchema of a library's payload, as the Connector definition gives it."""
-    for case in schema["$defs"]["Connector"]["then"]["allOf"]:
-        if case["if"]["properties"]["library"]["const"] == library:
-            content = case["then"]["properties"]["configuration"]["contentSchema"]
-            return Draft202012Validator(dict(content, **{"$defs": schema["$defs"]}))
-    return None
+    if library not in content_validators:
+        content_validators[library] = None
+        for case in schema["$defs"]["Connector"]["then"]["allOf"]:
+            if case["if"]["properties"]["library"]["const"] == library:
+                content = case["then"]["properties"]["configuration"]["contentSchema"]
+                content_validators[library] = Draft202012Validator(dict(content, **{"$defs": schema["$defs"]}))
+    return content_validators[library]
 
 
 def schema_accepts(doc):
@@ -105,9 +110,9 @@ def loom_verdicts(docs):
 
 
 templates = []
-for line in loom("generate", "-l").stdout.splitlines()[2:]:
+for line in loom("generate", "-l").stderr.splitlines()[2:]:
     name = line.split()[0]
-    text = loom("generate", "-c", name).stdout
+    text = loom("generate", "-c", name).stderr
     templates.append((name, json.loads(text)))
 check(len(templates) == 26, "26 templates")
 for name, doc in templates:

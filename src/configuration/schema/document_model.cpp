@@ -146,6 +146,10 @@ DocumentModel ModelOf(const KindRegistry& registry) {
     JsonWriter writer;
     body->WriteJson(writer);
     CollectJson(writer.Take(), body->Shape(), written);
+    // The envelope as generate writes it around the body.
+    Definition definition = DefinitionFromSpec(row.Build());
+    definition.Selector = buildSelector();
+    CollectJson(RecordToJson(definition), *model.envelope, written);
     if (auto* connector = dynamic_cast<Connector*>(body.get())) {
       DecodedCredentials decoded = GetCredentials(*connector);
       if (decoded.credentials && !decoded.error) {
@@ -155,7 +159,6 @@ DocumentModel ModelOf(const KindRegistry& registry) {
       }
     }
   }
-  CollectJson(RecordToJson(buildSelector()), ShapeOf<Selector>(), written);
   model.defaults = Defaults(written);
   return model;
 }

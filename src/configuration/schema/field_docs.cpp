@@ -67,6 +67,7 @@ std::string Bound(RuleKind kind, const std::string& param, const TypeShape& type
     unit = "items";
   if (type.form == ValueForm::kBytes) unit = "bytes";
   const std::string n = FormatRuleNumber(param);
+  if (param == "1" && !unit.empty()) unit.pop_back();
   if (unit.empty()) {
     switch (kind) {
       case RuleKind::kGt:
