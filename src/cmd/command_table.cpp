@@ -559,16 +559,16 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
              return ManualSections{
                  .exit_statuses = SuccessOrError("the schema was printed or the files written",
                                                  "the kind is unknown, or a file cannot be written"),
-                 .environment = SettingsEnvironment(),
-                 .files = {SettingsFileEntry(),
-                           {"DIR/loom.schema.json, DIR/KIND.schema.json",
+                 .files = {{"DIR/loom.schema.json, DIR/KIND.schema.json",
                             "with --output-dir: the schema of every document, and of each kind"}},
                  .examples = {{"loom schema > loom.schema.json", "save the schema of every document"},
                               {"loom schema Connector", "print the schema of Connector documents"},
                               {"loom schema --output-dir schema && git diff --exit-code schema",
                                "in CI: fail when the committed schema is not current"}}};
            },
-       .run = [&](CommandRun& run) { return RunSchema(run, invocation.schema); }},
+       .run = [&](CommandRun& run) { return RunSchema(run, invocation.schema); },
+       // No settings: nothing may come before the schema on standard output.
+       .reads_settings = false},
       {.name = "explain",
        .use = "explain <kind>[.spec.field...]",
        .short_text = "Describe the fields of a kind",
@@ -590,15 +590,14 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
              return ManualSections{
                  .exit_statuses =
                      SuccessOrError("the description was printed", "the kind, field or library is unknown"),
-                 .environment = SettingsEnvironment(),
-                 .files = {SettingsFileEntry()},
                  .examples = {
                      {"loom explain ConnectorPool", "list the fields of a connector pool"},
                      {"loom explain ConnectorPool.spec.connectors.weighting", "show one field in full"},
                      {"loom explain Connector.credentials.stripe", "list the credentials of Stripe"},
                      {"loom explain PolicyFraud --output json", "the same facts as JSON"}}};
            },
-       .run = [&](CommandRun& run) { return RunExplain(run, invocation.explain); }},
+       .run = [&](CommandRun& run) { return RunExplain(run, invocation.explain); },
+       .reads_settings = false},
   };
 }
 

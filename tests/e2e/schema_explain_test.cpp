@@ -41,6 +41,8 @@ TEST(SchemaExplainE2e, ErrorsNameWhatIsUnknownAndWhatWasMeant) {
 
 TEST(SchemaExplainE2e, OutputGoesToStandardOutputAndTheFolderGetsOneFilePerKind) {
   TempDir dir;
+  // A settings file is not read: nothing comes before the schema.
+  dir.Write(".loom.yaml", "projectID: p\n");
   const ProcessResult all = LoomIn(dir, {"schema"});
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(all.err, "");
