@@ -47,7 +47,7 @@ struct Selector {
   static const auto& Fields() {
     static const auto fields =
         MakeFields(LOOM_FIELD(Selector, Priority, "priority", "gte=0",
-                              "Which configuration wins when several apply: the higher priority"),
+                              "The configuration's priority among those whose conditions hold for a charge"),
                    LOOM_FIELD(Selector, Expressions, "expressions", "dive",
                               "The conditions that must all hold for the configuration to apply"));
     return fields;

@@ -34,7 +34,7 @@ struct PoolItem {
                    LOOM_FIELD(PoolItem, Weighting, "weighting", "min=0,max=1000",
                               "The entry's share when connectors are picked by weight, from 0 to 1000"),
                    LOOM_FIELD(PoolItem, Uses, "uses", "min=0",
-                              "How many times the connector may be used for one charge"));
+                              "The entry's use count, which the platform reads when it picks connectors"));
     return fields;
   }
 };

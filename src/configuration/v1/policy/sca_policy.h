@@ -33,8 +33,7 @@ struct ScaPolicy : SpecificationOf<ScaPolicy> {
                    "Whether a challenge the card issuer calls optional is still taken"),
         LOOM_FIELD(ScaPolicy, ShouldByPassChallenge, "shouldByPassChallenge",
                    "omitempty,oneof=cascade current",
-                   "Which connector carries on when a challenge is bypassed: the current one, or the next by "
-                   "cascading"),
+                   "How a bypassed challenge goes on: by cascading, or with the current connector"),
         LOOM_FIELD(ScaPolicy, ShouldChallenge3dSecureV1, "shouldChallenge3dSecureV1", "-",
                    "Whether cards that only speak the first version of 3-D Secure are challenged",
                    Omit::kWhenEmpty),
