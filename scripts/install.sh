@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev
   openssl ca-certificates hyperfine time libxml2-utils patch patchutils man-db
+  python3 python3-jsonschema
   bash-completion zsh fish
 )
 

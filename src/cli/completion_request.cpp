@@ -89,7 +89,8 @@ Expected<void> RunCompletionRequest(CommandRun& run) {
   if (value == nullptr) return Ok();
   std::vector<std::string> candidates;
   if (value->kind == ValueKind::kWords) candidates = value->words();
-  if (value->kind == ValueKind::kRequest && value->request) candidates = value->request(*positional);
+  if (value->kind == ValueKind::kRequest && value->request)
+    candidates = value->request(*positional, run.args.back());
   for (const std::string& candidate : candidates) {
     if (Offerable(candidate)) run.Stdout() << candidate << '\n';
   }

@@ -35,15 +35,21 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> SuggestCommands(const Command& parent, std::string_view word) {
   std::vector<std::string> names;
-  if (word.empty()) return names;
-  const std::string lower_word = Lower(word);
   for (const Command& sub : parent.subcommands) {
-    if (sub.name == "help" || sub.hidden) continue;
-    if (EditDistance(word, sub.name) <= kMaxDistance || Lower(sub.name).starts_with(lower_word)) {
-      names.push_back(sub.name);
-    }
+    if (sub.name != "help" && !sub.hidden) names.push_back(sub.name);
   }
-  return names;
+  return SuggestNames(names, word);
+}
+
+std::vector<std::string> SuggestNames(const std::vector<std::string>& names, std::string_view word) {
+  std::vector<std::string> close;
+  if (word.empty()) return close;
+  const std::string lower_word = Lower(word);
+  for (const std::string& name : names) {
+    if (EditDistance(word, name) <= kMaxDistance || Lower(name).starts_with(lower_word))
+      close.push_back(name);
+  }
+  return close;
 }
 
 }  // namespace loom

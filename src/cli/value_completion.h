@@ -7,13 +7,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace loom {
 
 /// Candidates worked out while completing, from the positional arguments
-/// typed before the one completed; none when they cannot be had.
-using CandidateFunction = std::function<std::vector<std::string>(const std::vector<std::string>& before)>;
+/// typed before the one completed and what is typed of it so far (the shell
+/// keeps those that start with it); none when they cannot be had.
+using CandidateFunction =
+    std::function<std::vector<std::string>(const std::vector<std::string>& before, std::string_view current)>;
 
 /// How the candidates of a value are found.
 enum class ValueKind {

@@ -11,6 +11,7 @@
 #include "cmd/init_config.h"
 #include "configuration/object/kind_registry.h"
 #include "configuration/object/project_kind.h"
+#include "configuration/schema/field_docs.h"
 #include "configuration/templates/templates.h"
 #include "report/report_format.h"
 #include "settings/settings_format.h"
@@ -113,6 +114,31 @@ std::vector<Flag> PruneFlags(bool& prune, std::vector<std::string>& kinds, int& 
                     "than this")};
 }
 
+// Every registered kind, as schema takes it.
+ValueCompletion DocumentKinds() {
+  return WordsFrom([] {
+    std::vector<std::string> kinds;
+    for (const auto& [kind, versions] : ProcessKindRegistry().kindHandlers) kinds.push_back(kind);
+    return kinds;
+  });
+}
+
+// The connector library ids, in catalogue order.
+ValueCompletion LibraryIds() {
+  return WordsFrom([] {
+    std::vector<std::string> ids;
+    for (const LibraryModel& library : ModelOf().libraries) ids.push_back(library.id);
+    return ids;
+  });
+}
+
+// The kinds, then the field paths under the kind being typed.
+ValueCompletion ExplainPathCompletion() {
+  return Requested([](const std::vector<std::string>&, std::string_view current) {
+    return ExplainPaths(ModelOf(), current);
+  });
+}
+
 ValueCompletion ReportFormats() {
   return Words(std::vector<std::string>(std::begin(kReportFormatNames), std::end(kReportFormatNames)));
 }
@@ -128,12 +154,13 @@ ValueCompletion TemplateNames() {
 // The IDs stored under the kind typed before, asked from the project with
 // this invocation's global flags and settings, read without a word.
 ValueCompletion StoredIds(Invocation& invocation) {
-  return Requested([&invocation](const std::vector<std::string>& before) -> std::vector<std::string> {
-    if (before.empty()) return {};
-    RunContext& context = invocation.context;
-    context.settings = ReadSettingsQuietly(context.global.cfgFile);
-    return StoredIdCandidates(context, before[0], OpenConfigService);
-  });
+  return Requested(
+      [&invocation](const std::vector<std::string>& before, std::string_view) -> std::vector<std::string> {
+        if (before.empty()) return {};
+        RunContext& context = invocation.context;
+        context.settings = ReadSettingsQuietly(context.global.cfgFile);
+        return StoredIdCandidates(context, before[0], OpenConfigService);
+      });
 }
 
 // The flags of `first`, then those of `rest`.
@@ -529,6 +556,64 @@ std::vector<Command> LoomCommands(Invocation& invocation) {
                                                 {"loom version -d -c", "with the build date and commit"}}};
            },
        .run = [&](CommandRun& run) { return RunVersion(run, invocation.version); }},
+      // The documents' schema and field documentation, both read from the field tables.
+      {.name = "schema",
+       .use = "schema <kind>",
+       .short_text = "Print the JSON Schema of configuration documents",
+       .long_text =
+           "Prints a JSON Schema (draft 2020-12) that editors and CI can check configuration documents "
+           "against: of every kind, or of the kind given. It is generated from the field and rule tables "
+           "that validation uses and never refuses a document that loom validate accepts; loom validate "
+           "stays the authority for the rules a schema cannot state.",
+       .flags = {Completing(BoundFlag("output-dir", 0, &invocation.schema.outputDir,
+                                      "write loom.schema.json and one KIND.schema.json per kind into this "
+                                      "folder instead"),
+                            Directories())},
+       .args = {DocumentKinds()},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses = SuccessOrError("the schema was printed or the files written",
+                                                 "the kind is unknown, or a file cannot be written"),
+                 .files = {{"DIR/loom.schema.json, DIR/KIND.schema.json",
+                            "with --output-dir: the schema of every document, and of each kind"}},
+                 .examples = {{"loom schema > loom.schema.json", "save the schema of every document"},
+                              {"loom schema Connector", "print the schema of Connector documents"},
+                              {"loom schema --output-dir schema && git diff --exit-code schema",
+                               "in CI: fail when the committed schema is not current"}}};
+           },
+       .run = [&](CommandRun& run) { return RunSchema(run, invocation.schema); },
+       // No settings: nothing may come before the schema on standard output.
+       .reads_settings = false},
+      {.name = "explain",
+       .use = "explain <kind>[.spec.field...]",
+       .short_text = "Describe the fields of a kind",
+       .long_text =
+           "Lists the fields of a kind's spec with their type, whether they are required, their allowed "
+           "values and bounds, and what they hold; with a field path (Connector.spec.library), shows one "
+           "field in full. Connector.credentials.LIBRARY, or Connector.spec.configuration --library "
+           "LIBRARY, lists the credential fields of a connector library.",
+       .flags = {Completing(
+                     BoundFlag("library", 0, &invocation.explain.library,
+                               "with Connector.spec.configuration: the library whose credentials to list"),
+                     LibraryIds()),
+                 Completing(BoundFlag("output", 0, &invocation.explain.outputFormat,
+                                      "format: text, or json for tools"),
+                            Words({"text", "json"}))},
+       .args = {ExplainPathCompletion()},
+       .manual =
+           [=] {
+             return ManualSections{
+                 .exit_statuses =
+                     SuccessOrError("the description was printed", "the kind, field or library is unknown"),
+                 .examples = {
+                     {"loom explain ConnectorPool", "list the fields of a connector pool"},
+                     {"loom explain ConnectorPool.spec.connectors.weighting", "show one field in full"},
+                     {"loom explain Connector.credentials.stripe", "list the credentials of Stripe"},
+                     {"loom explain PolicyFraud --output json", "the same facts as JSON"}}};
+           },
+       .run = [&](CommandRun& run) { return RunExplain(run, invocation.explain); },
+       .reads_settings = false},
   };
 }
 

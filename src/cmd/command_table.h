@@ -8,7 +8,7 @@
 
 namespace loom {
 
-/// The command tree of loom: the root, its sixteen commands, the standard
+/// The command tree of loom: the root, its eighteen commands, the standard
 /// help and completion commands and the hidden request command that the
 /// completion scripts call (`__complete`), their flags bound to the members of
 /// `invocation` and their run operations handed its options and context.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The run operations of loom's sixteen commands, one per file of this folder.
+// The run operations of loom's eighteen commands, one per file of this folder.
 // The command tree in command_table.cpp binds each to its command and to the
 // options its flags are parsed into.
 
@@ -12,6 +12,7 @@
 #include "cli/command_run.h"
 #include "client/config_service.h"
 #include "cmd/options.h"
+#include "configuration/schema/document_model.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -63,6 +64,16 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
 /// of its metadata and applies it back, also when it already had that value.
 /// Project configurations are refused before any call.
 Expected<void> RunDisableConfig(CommandRun& run, const RunContext& context, bool disable);
+
+/// `loom schema`: the JSON Schema of every document, or of the kind given,
+/// on standard output or with --output-dir as files.
+Expected<void> RunSchema(CommandRun& run, const SchemaOptions& options);
+
+/// `loom explain`: a kind's fields, one field, or a library's credentials.
+Expected<void> RunExplain(CommandRun& run, const ExplainOptions& options);
+
+/// "unknown kind \"KIND\"", with the kinds of `model` it may have meant.
+std::string UnknownKindMessage(const DocumentModel& model, std::string_view kind);
 
 /// `loom generate`.
 Expected<void> RunGenerate(CommandRun& run, const GenerateOptions& options);

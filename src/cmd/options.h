@@ -66,6 +66,17 @@ struct DiffOptions {
   int pruneLimit = kDefaultPruneLimit;    ///< --prune-limit
 };
 
+/// `loom schema`.
+struct SchemaOptions {
+  std::string outputDir{};  ///< --output-dir
+};
+
+/// `loom explain`.
+struct ExplainOptions {
+  std::string library{};              ///< --library
+  std::string outputFormat = "text";  ///< --output
+};
+
 /// `loom generate`.
 struct GenerateOptions {
   std::string configVersion = "v1";  ///< -v/--version
@@ -125,6 +136,8 @@ struct Invocation {
   SelfUpdateOptions self_update{};
   ValidateOptions validate{};
   VersionOptions version{};
+  SchemaOptions schema{};
+  ExplainOptions explain{};
 };
 
 }  // namespace loom

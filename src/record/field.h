@@ -1,10 +1,11 @@
 #pragma once
 
 // One row of a record's declarative field table: the member, its record name
-// (used in validation locations), its JSON key, its rule list, whether it
-// is left out of the written form when empty and whether its value is a
-// secret. Reading, writing and validation all walk these tables; no record
-// has JSON code of its own.
+// (used in validation locations), its JSON key, its rule list, a one-line
+// description for people, whether it is left out of the written form when
+// empty and whether its value is a secret. Reading, writing and validation
+// all walk these tables, and so do the exported schema and `loom explain`;
+// no record has JSON code of its own.
 
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct Field {
   std::string_view name;
   std::string_view key;
   RuleList rules;
+  /// One line saying what the field holds, shown by `loom explain` and in the
+  /// exported schema; a literal, so that it costs nothing until it is shown.
+  std::string_view description;
   bool omit_empty;
   /// A secret (a password, a key): no message quotes its value, and a
   /// comparison shown to people masks it (secure_texts.h).
@@ -37,8 +41,8 @@ struct Field {
 /// Builds a field row; see LOOM_FIELD.
 template <class R, class T>
 Field<R, T> MakeField(T R::*member, std::string_view name, std::string_view key, std::string_view rules,
-                      Omit omit = Omit::kNever) {
-  return Field<R, T>{member, name, key, RuleList::Parse(rules), omit == Omit::kWhenEmpty};
+                      std::string_view description, Omit omit = Omit::kNever) {
+  return Field<R, T>{member, name, key, RuleList::Parse(rules), description, omit == Omit::kWhenEmpty};
 }
 
 /// What a secure field may hold: a text or an optional text, since a secret
@@ -67,7 +71,8 @@ void ForEachField(const Table& table, Fn&& fn) {
 
 }  // namespace loom
 
-/// A field row whose record name is the member's name.
+/// A field row whose record name is the member's name:
+/// LOOM_FIELD(Record, Member, "key", "rules", "description"[, Omit::kWhenEmpty]).
 #define LOOM_FIELD(Record, Member, key, ...) ::loom::MakeField(&Record::Member, #Member, key, __VA_ARGS__)
 
 /// A field row whose value is a secret, for a text or an optional text.

@@ -15,6 +15,7 @@
 #include "json/writer.h"
 #include "record/read_context.h"
 #include "record/record_reader.h"
+#include "record/record_shape.h"
 #include "record/record_writer.h"
 #include "record/secure_texts.h"
 #include "record/validator.h"
@@ -39,6 +40,8 @@ class RecordObject {
                             const RuleEnvironment& env) const = 0;
   /// Adds the record's secure texts to `out`, their paths starting with `path`.
   virtual void CollectSecureTexts(std::string& path, std::vector<SecureText>& out) = 0;
+  /// The record's field table as plain data (record_shape.h).
+  virtual const RecordShape& Shape() const = 0;
 };
 
 /// Implements the RecordObject operations of `Interface` (a class derived
@@ -63,6 +66,8 @@ class RecordObjectOf : public Interface {
   void CollectSecureTexts(std::string& path, std::vector<SecureText>& out) override {
     loom::CollectSecureTexts(static_cast<Derived&>(*this), path, out);
   }
+
+  const RecordShape& Shape() const override { return ShapeOf<Derived>(); }
 };
 
 }  // namespace loom

@@ -59,6 +59,7 @@ std::vector<std::string> FieldTableProblems() {
     if (!keys.insert(field.key).second)
       problems.push_back(where + "duplicate key \"" + std::string(field.key) + "\"");
     if (!names.insert(field.name).second) problems.push_back(where + "duplicate name");
+    if (field.description.empty()) problems.push_back(where + "no description");
   });
   ForEachField(R::Fields(), [&](const auto& field) {
     using Value = typename std::decay_t<decltype(field)>::Value;

@@ -29,7 +29,8 @@ class CompletionRequestTest : public ::testing::Test {
              .run = [](CommandRun&) { return Ok(); }},
             {.name = "show",
              .use = "show <kind> <id>",
-             .args = {Words({"Fruit", "Tree"}), Requested([this](const std::vector<std::string>& before) {
+             .args = {Words({"Fruit", "Tree"}),
+                      Requested([this](const std::vector<std::string>& before, std::string_view) {
                         asked_.push_back(before);
                         asked_host_ = host_;
                         return answer_;

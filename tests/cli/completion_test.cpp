@@ -62,8 +62,8 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
       {"loom apply --pr", "--project-id --prune --prune-kind --prune-limit "},
       {"loom apply --d", "--dir --dry-run "},
       {"loom ",
-       "apply backup clean completion delete diff disable enable generate get health help list match "
-       "self-update validate verify version "},
+       "apply backup clean completion delete diff disable enable explain generate get health help list match "
+       "schema self-update validate verify version "},
       {"loom validate --",
        "--access-token --access-token-file --api-host --ca-file --config-file --dir --fail-invalid --file "
        "--help --jobs --output "
@@ -133,6 +133,11 @@ TEST_F(ShellCompletionTest, EveryShellOffersTheDeclaredValues) {
       {"loom delete Conn", "Connector ConnectorPool ", "Connector ConnectorPool ",
        "Connector ConnectorPool "},
       {"loom match ", "", "", ""},
+      {"loom schema Conn", "Connector ConnectorPool ", "Connector ConnectorPool ",
+       "Connector ConnectorPool "},
+      {"loom explain --library paysafe", "paysafe paysafe-accountupdater ", "paysafe paysafe-accountupdater ",
+       "paysafe paysafe-accountupdater "},
+      {"loom explain --output ", "json text ", "json text ", "json text "},
       {"loom match ch_1 Con", "Connector ConnectorPool ", "Connector ConnectorPool ",
        "Connector ConnectorPool "},
       {"loom list Connector ", "", "", ""},

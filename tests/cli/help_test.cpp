@@ -87,12 +87,14 @@ TEST(Help, RootHelpListsEveryCommandAlphabetically) {
             "  diff        Show how configuration files differ from the project\n"
             "  disable     Disables a config\n"
             "  enable      Enables a config\n"
+            "  explain     Describe the fields of a kind\n"
             "  generate    Generates a basic configuration template\n"
             "  get         Get a configuration\n"
             "  health      Check your project and access token details are correct\n"
             "  help        Help about any command\n"
             "  list        List stored configurations\n"
             "  match       match stored configurations against a charge\n"
+            "  schema      Print the JSON Schema of configuration documents\n"
             "  self-update update the loom tool\n"
             "  validate    Returns a list of value or structural errors with configs\n"
             "  verify      Verify a configuration\n"
@@ -158,9 +160,9 @@ TEST(Help, EveryCommandsHelpIsItsFixture) {
 
 TEST(CommandTable, UseLinesStartWithTheNameAndOnlySelfUpdateShowsUsageOnFailure) {
   const Command& root = RootCommand();
-  EXPECT_EQ(ShownSubcommands(root).size(), 18u);
+  EXPECT_EQ(ShownSubcommands(root).size(), 20u);
   // Beside them, only the request command of the completion scripts, which no help lists.
-  ASSERT_EQ(root.subcommands.size(), 19u);
+  ASSERT_EQ(root.subcommands.size(), 21u);
   const Command* request = FindSubcommand(root, "__complete");
   ASSERT_NE(request, nullptr);
   EXPECT_TRUE(request->hidden);

@@ -93,6 +93,40 @@ TEST_F(CompletionTest, TheRequestCommandPrintsTheIdsOfTheKindTyped) {
   }
 }
 
+// explain offers the kinds, then every field path under the kind typed; the
+// shell keeps those that start with the word.
+TEST_F(CompletionTest, ExplainOffersKindsThenTheFieldPathsOfTheKindTyped) {
+  const struct {
+    std::vector<std::string> words;
+    std::string out;
+  } cases[] = {
+      {{"explain", "PolicyMethodR"},
+       "Connector\nConnectorPool\nInitiator\nIntegration.Slack\nPolicyCascade\nPolicyChargeExpiry\n"
+       "PolicyFraud\nPolicyMethodLock\nPolicyMethodRefresh\nPolicyMethodRefresh.\nPolicyMethodUpgrade\n"
+       "PolicyMethodVerify\nPolicySCA\nSchedulerOnDemand\nSchedulerOnTrigger\nSchedulerRefund\n"
+       "SchedulerSequential\n"},
+      {{"explain", "PolicyMethodRefresh.s"},
+       "PolicyMethodRefresh.kind\nPolicyMethodRefresh.metadata\nPolicyMethodRefresh.metadata.projectId\n"
+       "PolicyMethodRefresh.metadata.name\nPolicyMethodRefresh.metadata.uuid\n"
+       "PolicyMethodRefresh.metadata.displayName\nPolicyMethodRefresh.metadata.description\n"
+       "PolicyMethodRefresh.metadata.annotations\nPolicyMethodRefresh.metadata.labels\n"
+       "PolicyMethodRefresh.metadata.disabled\nPolicyMethodRefresh.specVersion\nPolicyMethodRefresh."
+       "selector\n"
+       "PolicyMethodRefresh.selector.priority\nPolicyMethodRefresh.selector.expressions\n"
+       "PolicyMethodRefresh.selector.expressions.key\nPolicyMethodRefresh.selector.expressions.operator\n"
+       "PolicyMethodRefresh.selector.expressions.conversion\nPolicyMethodRefresh.selector.expressions."
+       "values\n"
+       "PolicyMethodRefresh.spec\nPolicyMethodRefresh.spec.connectorID\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    const ProcessResult result = Request(c.words);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
 TEST_F(CompletionTest, IdsAreAskedWithTheSettingsOfAnyOnlineCommandAndNothingIsPrintedOfThem) {
   StartEmulator(kStored);
   const std::string ids = "pool-1\n";

@@ -282,6 +282,24 @@ TEST_F(ManualExamples, EveryExampleDoesWhatItSays) {
           EXPECT_FALSE(Disabled("my-conn"));
         },
         "loom disable Connector my-conn"}},
+      {"loom explain ConnectorPool", {[&](const ProcessResult& r, ExampleRun&) {
+         ok(r);
+         EXPECT_EQ(r.out.rfind("ConnectorPool\nThe fields of the spec of a ConnectorPool document", 0), 0u)
+             << r.out;
+       }}},
+      {"loom explain ConnectorPool.spec.connectors.weighting", {[&](const ProcessResult& r, ExampleRun&) {
+         ok(r);
+         EXPECT_EQ(r.out.rfind("ConnectorPool.spec.connectors.weighting\n", 0), 0u) << r.out;
+         EXPECT_TRUE(Has(r.out, "\n  required:     no\n")) << r.out;
+       }}},
+      {"loom explain Connector.credentials.stripe", {[&](const ProcessResult& r, ExampleRun&) {
+         ok(r);
+         EXPECT_TRUE(Has(r.out, "\n  apiKey (text, required, secret)\n")) << r.out;
+       }}},
+      {"loom explain PolicyFraud --output json", {[&](const ProcessResult& r, ExampleRun&) {
+         ok(r);
+         EXPECT_EQ(r.out.rfind("{\n  \"path\": \"PolicyFraud\",\n", 0), 0u) << r.out;
+       }}},
       {"loom generate -l", {[&](const ProcessResult& r, ExampleRun&) {
          ok(r);
          EXPECT_TRUE(Has(r.out + r.err, "con_stripe")) << r.out << r.err;
@@ -326,6 +344,29 @@ TEST_F(ManualExamples, EveryExampleDoesWhatItSays) {
          EXPECT_EQ(r.out.rfind("[", 0), 0u) << r.out;
          EXPECT_TRUE(Has(r.out, "\"id\": \"my-conn\"") && !Has(r.out, "\"id\": \"old\"")) << r.out;
        }}},
+      {"loom schema > loom.schema.json", {[&](const ProcessResult& r, ExampleRun& run) {
+         ok(r);
+         EXPECT_EQ(run.Read("loom.schema.json")
+                       .rfind("{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\",\n", 0),
+                   0u);
+       }}},
+      {"loom schema Connector", {[&](const ProcessResult& r, ExampleRun&) {
+         ok(r);
+         EXPECT_TRUE(Has(r.out, "\"const\": \"Connector\"")) << r.out.substr(0, 400);
+       }}},
+      // Passes while the committed schema is current, fails once it is not.
+      {"loom schema --output-dir schema && git diff --exit-code schema",
+       {[&](const ProcessResult& r, ExampleRun& run) {
+          ok(r);
+          ok(
+              run.Run("printf ' ' >> schema/loom.schema.json && git add schema && "
+                      "git -c user.name=t -c user.email=t@example.invalid commit -qm s"));
+          const ProcessResult stale =
+              run.Run("loom schema --output-dir schema && git diff --exit-code schema");
+          EXPECT_EQ(stale.status, 1) << stale.out << stale.err;
+        },
+        "loom schema --output-dir schema && git add schema && "
+        "git -c user.name=t -c user.email=t@example.invalid commit -qm s"}},
       {"loom validate -d configs -R", {[&](const ProcessResult& r, ExampleRun& run) {
          ok(r);
          EXPECT_EQ(r.err, "Validating:\n" + kOk + (run.Work() / kAlpha).string() + "\n");

@@ -21,7 +21,7 @@ inline ProcessResult LoomIn(const TempDir& dir, std::vector<std::string> args, s
   options.input = std::move(input);
   options.cwd = dir.path().string();
   options.env["HOME"] = dir.path().string();
-  options.env["NO_COLOR"] = "1";
+  options.env["NO_COLOR"] = std::string("1");
   return RunProcess(args, options);
 }
 

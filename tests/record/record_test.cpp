@@ -15,9 +15,10 @@ struct Item {
   std::optional<std::string> Token;
   static constexpr std::string_view kRecordName = "Item";
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(Item, ID, "id", "required,lowercase"),
-                                          LOOM_FIELD(Item, Weight, "weight", "min=0,max=1000"),
-                                          LOOM_SECURE_FIELD(Item, Token, "token", "", Omit::kWhenEmpty));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(Item, ID, "id", "required,lowercase", "The sample's id"),
+                   LOOM_FIELD(Item, Weight, "weight", "min=0,max=1000", "The sample's weight"),
+                   LOOM_SECURE_FIELD(Item, Token, "token", "", "The sample's token", Omit::kWhenEmpty));
     return fields;
   }
 };
@@ -38,15 +39,18 @@ struct Sample {
   static constexpr std::string_view kRecordName = "Sample";
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(Sample, Name, "name", "required,oneof=alpha 'beta gamma'"),
-        LOOM_SECURE_FIELD(Sample, Secret, "secret", "required,gt=0"),
-        LOOM_FIELD(Sample, Flag, "flag", "required"), LOOM_FIELD(Sample, Delay, "delay", "gte=1s"),
-        LOOM_FIELD(Sample, Cascade, "cascade", "required,gte=0"),
-        LOOM_FIELD(Sample, Payload, "payload", "required"), LOOM_FIELD(Sample, Items, "items", "gt=0,dive"),
-        LOOM_FIELD(Sample, Tags, "tags", "omitempty,dive,lowercase", Omit::kWhenEmpty),
-        LOOM_FIELD(Sample, Numbered, "numbered", "min=1,dive"), LOOM_FIELD(Sample, Labels, "labels", ""),
-        LOOM_FIELD(Sample, Note, "note", "required_with=Secret", Omit::kWhenEmpty),
-        LOOM_FIELD(Sample, Extra, "extra", "", Omit::kWhenEmpty));
+        LOOM_FIELD(Sample, Name, "name", "required,oneof=alpha 'beta gamma'", "The sample's name"),
+        LOOM_SECURE_FIELD(Sample, Secret, "secret", "required,gt=0", "The sample's secret"),
+        LOOM_FIELD(Sample, Flag, "flag", "required", "The sample's flag"),
+        LOOM_FIELD(Sample, Delay, "delay", "gte=1s", "The sample's delay"),
+        LOOM_FIELD(Sample, Cascade, "cascade", "required,gte=0", "The sample's cascade"),
+        LOOM_FIELD(Sample, Payload, "payload", "required", "The sample's payload"),
+        LOOM_FIELD(Sample, Items, "items", "gt=0,dive", "The sample's items"),
+        LOOM_FIELD(Sample, Tags, "tags", "omitempty,dive,lowercase", "The sample's tags", Omit::kWhenEmpty),
+        LOOM_FIELD(Sample, Numbered, "numbered", "min=1,dive", "The sample's numbered"),
+        LOOM_FIELD(Sample, Labels, "labels", "", "The sample's labels"),
+        LOOM_FIELD(Sample, Note, "note", "required_with=Secret", "The sample's note", Omit::kWhenEmpty),
+        LOOM_FIELD(Sample, Extra, "extra", "", "The sample's extra", Omit::kWhenEmpty));
     return fields;
   }
 };

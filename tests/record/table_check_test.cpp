@@ -21,13 +21,13 @@ struct Sound {
   IntMap<int32_t> Weights;
   static constexpr std::string_view kRecordName = "Sound";
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(Sound, Name, "name", "required,oneof=a 'b c',max=1000"),
-                   LOOM_FIELD(Sound, Secret, "secret", "omitempty,gt=0"),
-                   LOOM_FIELD(Sound, Note, "note", "required_with=Name Secret,lowercase"),
-                   LOOM_FIELD(Sound, Delay, "delay", "required,gte=1h30m,lte=86400000000000"),
-                   LOOM_FIELD(Sound, Delays, "delays", "max=3,dive,gte=250ms"),
-                   LOOM_FIELD(Sound, Weights, "weights", "omitempty,min=1,dive,min=0,max=1.5"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(Sound, Name, "name", "required,oneof=a 'b c',max=1000", "The sample's name"),
+        LOOM_FIELD(Sound, Secret, "secret", "omitempty,gt=0", "The sample's secret"),
+        LOOM_FIELD(Sound, Note, "note", "required_with=Name Secret,lowercase", "The sample's note"),
+        LOOM_FIELD(Sound, Delay, "delay", "required,gte=1h30m,lte=86400000000000", "The sample's delay"),
+        LOOM_FIELD(Sound, Delays, "delays", "max=3,dive,gte=250ms", "The sample's delays"),
+        LOOM_FIELD(Sound, Weights, "weights", "omitempty,min=1,dive,min=0,max=1.5", "The sample's weights"));
     return fields;
   }
 };
@@ -41,11 +41,12 @@ struct Flawed {
   static constexpr std::string_view kRecordName = "Flawed";
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(Flawed, Name, "name", "required,lowercase=yes"),
-        LOOM_FIELD(Flawed, Note, "name", "required_with=Name Nmae,required_with"),
-        LOOM_FIELD(Flawed, Count, "count", "gte=1s,max=1O,oneof=,requried"),
-        LOOM_FIELD(Flawed, Delay, "delay", "gte=1s,lte=abc"),
-        LOOM_FIELD(Flawed, Sizes, "sizes", "max=1m,dive,gte=1m"), LOOM_FIELD(Flawed, Name, "count", ""));
+        LOOM_FIELD(Flawed, Name, "name", "required,lowercase=yes", "The sample's name"),
+        LOOM_FIELD(Flawed, Note, "name", "required_with=Name Nmae,required_with", "The sample's name"),
+        LOOM_FIELD(Flawed, Count, "count", "gte=1s,max=1O,oneof=,requried", "The sample's count"),
+        LOOM_FIELD(Flawed, Delay, "delay", "gte=1s,lte=abc", "The sample's delay"),
+        LOOM_FIELD(Flawed, Sizes, "sizes", "max=1m,dive,gte=1m", "The sample's sizes"),
+        LOOM_FIELD(Flawed, Name, "count", "", "The sample's count"));
     return fields;
   }
 };
@@ -57,9 +58,9 @@ struct MisnamedRequiredWith {
   std::string Note;
   static constexpr std::string_view kRecordName = "MisnamedRequiredWith";
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(MisnamedRequiredWith, Secret, "secret", "omitempty"),
-                   LOOM_FIELD(MisnamedRequiredWith, Note, "note", "required_with=Secrte"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(MisnamedRequiredWith, Secret, "secret", "omitempty", "The sample's secret"),
+        LOOM_FIELD(MisnamedRequiredWith, Note, "note", "required_with=Secrte", "The sample's note"));
     return fields;
   }
 };

@@ -22,21 +22,25 @@ struct ApplePay {
   /// The wallet's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(ApplePay, AppleMerchantIdentifier, "appleMerchantIdentifier", "-", Omit::kWhenEmpty),
+        LOOM_FIELD(ApplePay, AppleMerchantIdentifier, "appleMerchantIdentifier", "-",
+                   "The merchant identifier that Apple Pay knows the merchant by", Omit::kWhenEmpty),
         LOOM_FIELD(ApplePay, AppleMerchantDisplayName, "appleMerchantDisplayName",
-                   "required_with=AppleMerchantIdentifier", Omit::kWhenEmpty),
-        LOOM_SECURE_FIELD(ApplePay, AppleMerchantCertificate, "appleMerchantCertificate", "required"),
-        LOOM_SECURE_FIELD(ApplePay, AppleMerchantPrivateKey, "appleMerchantPrivateKey", "required"),
+                   "required_with=AppleMerchantIdentifier",
+                   "The merchant name shown to the customer in Apple Pay", Omit::kWhenEmpty),
+        LOOM_SECURE_FIELD(ApplePay, AppleMerchantCertificate, "appleMerchantCertificate", "required",
+                          "The merchant identity certificate for Apple Pay"),
+        LOOM_SECURE_FIELD(ApplePay, AppleMerchantPrivateKey, "appleMerchantPrivateKey", "required",
+                          "The private key of the merchant identity certificate"),
         LOOM_FIELD(
             ApplePay, AppleSupportedNetworks, "appleSupportedNetworks",
             "required_with=AppleMerchantIdentifier,dive,oneof=amex cartesBancaires chinaUnionPay discover "
             "eftpos electron elo interac jcb mada maestro masterCard privateLabel visa vPay",
-            Omit::kWhenEmpty),
+            "The card networks accepted through Apple Pay", Omit::kWhenEmpty),
         LOOM_FIELD(
             ApplePay, AppleMerchantCapabilities, "appleMerchantCapabilities",
             "required_with=AppleMerchantIdentifier,dive,oneof=supports3DS supportsCredit supportsDebit "
             "supportsEMV",
-            Omit::kWhenEmpty));
+            "The payment capabilities offered through Apple Pay", Omit::kWhenEmpty));
     return fields;
   }
 

@@ -21,9 +21,12 @@ struct AuthorizeCredentials : CredentialsOf<AuthorizeCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields =
-        MakeFields(LOOM_SECURE_FIELD(AuthorizeCredentials, APILoginID, "apiLoginId", "required,gt=0"),
-                   LOOM_SECURE_FIELD(AuthorizeCredentials, TransactionKey, "transactionKey", "required,gt=0"),
-                   LOOM_FIELD(AuthorizeCredentials, Environment, "environment", "oneof=sandbox production"));
+        MakeFields(LOOM_SECURE_FIELD(AuthorizeCredentials, APILoginID, "apiLoginId", "required,gt=0",
+                                     "The Authorize.net API login ID"),
+                   LOOM_SECURE_FIELD(AuthorizeCredentials, TransactionKey, "transactionKey", "required,gt=0",
+                                     "The Authorize.net transaction key"),
+                   LOOM_FIELD(AuthorizeCredentials, Environment, "environment", "oneof=sandbox production",
+                              "Which Authorize.net environment is used"));
     return fields;
   }
 

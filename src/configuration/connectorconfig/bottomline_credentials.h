@@ -25,12 +25,15 @@ struct BottomlineCredentials : CredentialsOf<BottomlineCredentials> {
   static const auto& Fields() {
     using R = BottomlineCredentials;
     static const auto fields =
-        MakeFields(LOOM_SECURE_FIELD(R, Username, "username", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, Password, "password", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, ClientID, "clientID", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, ClientSUN, "clientSUN", "required,gt=0,numeric"),
-                   LOOM_FIELD(R, PaymentPlanID, "paymentPlanID", "required,gt=0"),
-                   LOOM_FIELD(R, Environment, "environment", "oneof=uat sandbox production"));
+        MakeFields(LOOM_SECURE_FIELD(R, Username, "username", "required,gt=0", "The Bottomline user name"),
+                   LOOM_SECURE_FIELD(R, Password, "password", "required,gt=0", "The Bottomline password"),
+                   LOOM_SECURE_FIELD(R, ClientID, "clientID", "required,gt=0", "The Bottomline client ID"),
+                   LOOM_SECURE_FIELD(R, ClientSUN, "clientSUN", "required,gt=0,numeric",
+                                     "The service user number of the direct debit originator, in digits"),
+                   LOOM_FIELD(R, PaymentPlanID, "paymentPlanID", "required,gt=0",
+                              "The Bottomline payment plan that direct debits are collected under"),
+                   LOOM_FIELD(R, Environment, "environment", "oneof=uat sandbox production",
+                              "Which Bottomline environment is used"));
     return fields;
   }
 

@@ -25,12 +25,17 @@ struct BraintreeCredentials : CredentialsOf<BraintreeCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_SECURE_FIELD(BraintreeCredentials, PublicKey, "publicKey", "required,gt=0"),
-        LOOM_SECURE_FIELD(BraintreeCredentials, PrivateKey, "privateKey", "required,gt=0"),
-        LOOM_FIELD(BraintreeCredentials, MerchantID, "merchantID", "required"),
-        LOOM_FIELD(BraintreeCredentials, MerchantAccountID, "merchantAccountID", "-"),
-        LOOM_FIELD(BraintreeCredentials, Currency, "currency", "oneof=" + std::string(kBraintreeCurrencies)),
-        LOOM_FIELD(BraintreeCredentials, Environment, "environment", "oneof=sandbox production"));
+        LOOM_SECURE_FIELD(BraintreeCredentials, PublicKey, "publicKey", "required,gt=0",
+                          "The Braintree public key"),
+        LOOM_SECURE_FIELD(BraintreeCredentials, PrivateKey, "privateKey", "required,gt=0",
+                          "The Braintree private key"),
+        LOOM_FIELD(BraintreeCredentials, MerchantID, "merchantID", "required", "The Braintree merchant ID"),
+        LOOM_FIELD(BraintreeCredentials, MerchantAccountID, "merchantAccountID", "-",
+                   "The Braintree merchant account that charges go to"),
+        LOOM_FIELD(BraintreeCredentials, Currency, "currency", "oneof=" + std::string(kBraintreeCurrencies),
+                   "The currency of the merchant account"),
+        LOOM_FIELD(BraintreeCredentials, Environment, "environment", "oneof=sandbox production",
+                   "Which Braintree environment is used"));
     return fields;
   }
 

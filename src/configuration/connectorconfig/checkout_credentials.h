@@ -23,11 +23,13 @@ struct CheckoutCredentials : CredentialsOf<CheckoutCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     using R = CheckoutCredentials;
-    static const auto fields =
-        MakeFields(LOOM_SECURE_FIELD(R, PublicKey, "publicKey", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, SecretKey, "secretKey", "required,gt=0"),
-                   LOOM_FIELD(R, Currency, "currency", "oneof=" + std::string(kCheckoutCurrencies)),
-                   LOOM_FIELD(R, Environment, "environment", "oneof=sandbox production"));
+    static const auto fields = MakeFields(
+        LOOM_SECURE_FIELD(R, PublicKey, "publicKey", "required,gt=0", "The Checkout.com public key"),
+        LOOM_SECURE_FIELD(R, SecretKey, "secretKey", "required,gt=0", "The Checkout.com secret key"),
+        LOOM_FIELD(R, Currency, "currency", "oneof=" + std::string(kCheckoutCurrencies),
+                   "The currency of the Checkout.com account"),
+        LOOM_FIELD(R, Environment, "environment", "oneof=sandbox production",
+                   "Which Checkout.com environment is used"));
     return fields;
   }
 

@@ -17,9 +17,11 @@ struct ConnectorAttempt {
   static constexpr std::string_view kRecordName = "ConnectorAttempt";
   /// The entry's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(ConnectorAttempt, ConnectorID, "connectorID", ""),
-                                          LOOM_FIELD(ConnectorAttempt, DivisionNumber, "divisionNumber", ""),
-                                          LOOM_FIELD(ConnectorAttempt, Weight, "weight", ""));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(ConnectorAttempt, ConnectorID, "connectorID", "", "The ID of the Connector used"),
+        LOOM_FIELD(ConnectorAttempt, DivisionNumber, "divisionNumber", "",
+                   "The division of the provider account used"),
+        LOOM_FIELD(ConnectorAttempt, Weight, "weight", "", "The weight of the connector"));
     return fields;
   }
 };

@@ -22,9 +22,11 @@ struct CyberSourceCredentials : CredentialsOf<CyberSourceCredentials> {
   static const auto& Fields() {
     using R = CyberSourceCredentials;
     static const auto fields =
-        MakeFields(LOOM_FIELD(R, MerchantID, "merchantID", "required"),
-                   LOOM_SECURE_FIELD(R, TransactionKey, "transactionKey", "required,gt=0"),
-                   LOOM_FIELD(R, Environment, "environment", "oneof=test live"));
+        MakeFields(LOOM_FIELD(R, MerchantID, "merchantID", "required", "The CyberSource merchant ID"),
+                   LOOM_SECURE_FIELD(R, TransactionKey, "transactionKey", "required,gt=0",
+                                     "The CyberSource transaction key"),
+                   LOOM_FIELD(R, Environment, "environment", "oneof=test live",
+                              "Which CyberSource environment is used"));
     return fields;
   }
 

@@ -25,11 +25,16 @@ struct KountCredentials : CredentialsOf<KountCredentials> {
   static const auto& Fields() {
     using R = KountCredentials;
     static const auto fields = MakeFields(
-        LOOM_FIELD(R, SiteID, "siteID", "required"), LOOM_FIELD(R, MerchantID, "merchantID", "required"),
-        LOOM_FIELD(R, ConfigKey, "configKey", "required"), LOOM_FIELD(R, APIKey, "apiKey", "required"),
-        LOOM_FIELD(R, DataCollectorURL, "dataCollectorURL", "required"),
-        LOOM_FIELD(R, RiskInquiryServiceURL, "riskInquiryServiceURL", "required"),
-        LOOM_FIELD(R, Environment, "environment", "oneof=test production"));
+        LOOM_FIELD(R, SiteID, "siteID", "required", "The Kount site ID"),
+        LOOM_FIELD(R, MerchantID, "merchantID", "required", "The Kount merchant ID"),
+        LOOM_FIELD(R, ConfigKey, "configKey", "required", "The configuration key of the Kount account"),
+        LOOM_FIELD(R, APIKey, "apiKey", "required", "The API key of the Kount account"),
+        LOOM_FIELD(R, DataCollectorURL, "dataCollectorURL", "required",
+                   "The address of Kount's device data collector"),
+        LOOM_FIELD(R, RiskInquiryServiceURL, "riskInquiryServiceURL", "required",
+                   "The address of Kount's risk inquiry service"),
+        LOOM_FIELD(R, Environment, "environment", "oneof=test production",
+                   "Which Kount environment is used"));
     return fields;
   }
 };

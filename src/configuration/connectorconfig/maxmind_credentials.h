@@ -22,10 +22,12 @@ struct MaxMindCredentials : CredentialsOf<MaxMindCredentials> {
   static constexpr std::string_view kLibrary = "maxmind";
   /// The record's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(MaxMindCredentials, AccountID, "accountID", "required"),
-                   LOOM_SECURE_FIELD(MaxMindCredentials, LicenceKey, "licenceKey", "required,gt=0"),
-                   LOOM_FIELD(MaxMindCredentials, ServiceType, "serviceType", "min=0,max=2"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(MaxMindCredentials, AccountID, "accountID", "required", "The MaxMind account ID"),
+        LOOM_SECURE_FIELD(MaxMindCredentials, LicenceKey, "licenceKey", "required,gt=0",
+                          "The MaxMind licence key"),
+        LOOM_FIELD(MaxMindCredentials, ServiceType, "serviceType", "min=0,max=2",
+                   "Which MaxMind service checks charges, from 0 to 2"));
     return fields;
   }
 

@@ -25,12 +25,15 @@ struct PayPalExpressCheckoutCredentials : CredentialsOf<PayPalExpressCheckoutCre
   /// The record's field table, in written order.
   static const auto& Fields() {
     using R = PayPalExpressCheckoutCredentials;
-    static const auto fields = MakeFields(LOOM_SECURE_FIELD(R, APIUsername, "apiUsername", "required,gt=0"),
-                                          LOOM_SECURE_FIELD(R, APIPassword, "apiPassword", "required,gt=0"),
-                                          LOOM_SECURE_FIELD(R, APISignature, "apiSignature", "required,gt=0"),
-                                          LOOM_FIELD(R, SupportedCurrencies, "supportedCurrencies",
-                                                     "gt=0,dive,oneof=" + std::string(kPayPalCurrencies)),
-                                          LOOM_FIELD(R, Environment, "environment", "oneof=sandbox live"));
+    static const auto fields = MakeFields(
+        LOOM_SECURE_FIELD(R, APIUsername, "apiUsername", "required,gt=0", "The user name of the PayPal API"),
+        LOOM_SECURE_FIELD(R, APIPassword, "apiPassword", "required,gt=0", "The password of the PayPal API"),
+        LOOM_SECURE_FIELD(R, APISignature, "apiSignature", "required,gt=0",
+                          "The signature of the PayPal API"),
+        LOOM_FIELD(R, SupportedCurrencies, "supportedCurrencies",
+                   "gt=0,dive,oneof=" + std::string(kPayPalCurrencies),
+                   "The currencies the PayPal account takes"),
+        LOOM_FIELD(R, Environment, "environment", "oneof=sandbox live", "Which PayPal environment is used"));
     return fields;
   }
 

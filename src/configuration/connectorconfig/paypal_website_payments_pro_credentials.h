@@ -33,20 +33,27 @@ struct PayPalWebsitePaymentsProCredentials : CredentialsOf<PayPalWebsitePayments
   /// The record's field table, in written order.
   static const auto& Fields() {
     using R = PayPalWebsitePaymentsProCredentials;
-    static const auto fields =
-        MakeFields(LOOM_SECURE_FIELD(R, APIUsername, "apiUsername", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, APIPassword, "apiPassword", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, APISignature, "apiSignature", "required,gt=0"),
-                   LOOM_FIELD(R, SupportedCurrencies, "supportedCurrencies",
-                              "gt=0,dive,oneof=" + std::string(kPayPalCurrencies)),
-                   LOOM_FIELD(R, CardinalProcessorID, "cardinalProcessorID", "required"),
-                   LOOM_FIELD(R, CardinalMerchantID, "cardinalMerchantID", "required"),
-                   LOOM_SECURE_FIELD(R, CardinalTransactionPw, "cardinalTransactionPw", "required"),
-                   LOOM_FIELD(R, CardinalTransactionURL, "cardinalTransactionURL", "required"),
-                   LOOM_SECURE_FIELD(R, CardinalAPIIdentifier, "cardinalAPIIdentifier", "required"),
-                   LOOM_SECURE_FIELD(R, CardinalAPIKey, "cardinalAPIKey", "required"),
-                   LOOM_FIELD(R, CardinalOrgUnitID, "cardinalOrgUnitID", "required"),
-                   LOOM_FIELD(R, Environment, "environment", "oneof=sandbox live"));
+    static const auto fields = MakeFields(
+        LOOM_SECURE_FIELD(R, APIUsername, "apiUsername", "required,gt=0", "The user name of the PayPal API"),
+        LOOM_SECURE_FIELD(R, APIPassword, "apiPassword", "required,gt=0", "The password of the PayPal API"),
+        LOOM_SECURE_FIELD(R, APISignature, "apiSignature", "required,gt=0",
+                          "The signature of the PayPal API"),
+        LOOM_FIELD(R, SupportedCurrencies, "supportedCurrencies",
+                   "gt=0,dive,oneof=" + std::string(kPayPalCurrencies),
+                   "The currencies the PayPal account takes"),
+        LOOM_FIELD(R, CardinalProcessorID, "cardinalProcessorID", "required",
+                   "The processor ID at Cardinal, for card authentication"),
+        LOOM_FIELD(R, CardinalMerchantID, "cardinalMerchantID", "required", "The merchant ID at Cardinal"),
+        LOOM_SECURE_FIELD(R, CardinalTransactionPw, "cardinalTransactionPw", "required",
+                          "The transaction password at Cardinal"),
+        LOOM_FIELD(R, CardinalTransactionURL, "cardinalTransactionURL", "required",
+                   "The address of Cardinal's transaction service"),
+        LOOM_SECURE_FIELD(R, CardinalAPIIdentifier, "cardinalAPIIdentifier", "required",
+                          "The API identifier at Cardinal"),
+        LOOM_SECURE_FIELD(R, CardinalAPIKey, "cardinalAPIKey", "required", "The API key at Cardinal"),
+        LOOM_FIELD(R, CardinalOrgUnitID, "cardinalOrgUnitID", "required",
+                   "The organisation unit ID at Cardinal"),
+        LOOM_FIELD(R, Environment, "environment", "oneof=sandbox live", "Which PayPal environment is used"));
     return fields;
   }
 

@@ -28,16 +28,22 @@ struct PaySafeAccountUpdaterCredentials : CredentialsOf<PaySafeAccountUpdaterCre
   /// The record's field table, in written order; the keys are shorter than the names.
   static const auto& Fields() {
     using R = PaySafeAccountUpdaterCredentials;
-    static const auto fields = MakeFields(
-        LOOM_FIELD(R, MerchantAccountNumber, "merchantAccountNumber", "required,gt=0"),
-        LOOM_FIELD(R, StoreID, "storeID", "required,gt=0"),
-        LOOM_SECURE_FIELD(R, StorePassword, "storePassword", "required,gt=0"),
-        LOOM_FIELD(R, EncryptionPGPPublicKey, "encPGPPublic", "required,gt=0"),
-        LOOM_SECURE_FIELD(R, DecryptionPGPPrivateKey, "decPGPPrivate", "required,gt=0"),
-        LOOM_SECURE_FIELD(R, DecryptionPGPPrivateKeyPassphrase, "decPGPPrivatePassphrase", "required"),
-        LOOM_SECURE_FIELD(R, SFTPPrivateKey, "sftpPrivate", "required,gt=0"),
-        LOOM_FIELD(R, SFTPUser, "sftpUser", "required,gt=0"),
-        LOOM_FIELD(R, SFTPHost, "sftpHost", "required,gt=0"));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(R, MerchantAccountNumber, "merchantAccountNumber", "required,gt=0",
+                              "The Paysafe merchant account number"),
+                   LOOM_FIELD(R, StoreID, "storeID", "required,gt=0", "The ID of the account updater store"),
+                   LOOM_SECURE_FIELD(R, StorePassword, "storePassword", "required,gt=0",
+                                     "The password of the account updater store"),
+                   LOOM_FIELD(R, EncryptionPGPPublicKey, "encPGPPublic", "required,gt=0",
+                              "The PGP public key that encrypts the files sent to Paysafe"),
+                   LOOM_SECURE_FIELD(R, DecryptionPGPPrivateKey, "decPGPPrivate", "required,gt=0",
+                                     "The PGP private key that decrypts the files Paysafe sends"),
+                   LOOM_SECURE_FIELD(R, DecryptionPGPPrivateKeyPassphrase, "decPGPPrivatePassphrase",
+                                     "required", "The passphrase of that private key"),
+                   LOOM_SECURE_FIELD(R, SFTPPrivateKey, "sftpPrivate", "required,gt=0",
+                                     "The private key of the SFTP account that exchanges files"),
+                   LOOM_FIELD(R, SFTPUser, "sftpUser", "required,gt=0", "The user name of the SFTP account"),
+                   LOOM_FIELD(R, SFTPHost, "sftpHost", "required,gt=0", "The host of the SFTP server"));
     return fields;
   }
 

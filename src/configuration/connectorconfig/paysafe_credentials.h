@@ -33,18 +33,29 @@ struct PaySafeCredentials : CredentialsOf<PaySafeCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(PaySafeCredentials, Acquirer, "acquirer", "-"),
-        LOOM_FIELD(PaySafeCredentials, AccountID, "accountID", "required"),
-        LOOM_SECURE_FIELD(PaySafeCredentials, APIUsername, "apiUsername", "required,gt=0"),
-        LOOM_SECURE_FIELD(PaySafeCredentials, APIPassword, "apiPassword", "required,gt=0"),
-        LOOM_FIELD(PaySafeCredentials, Environment, "environment", "oneof=MOCK TEST LIVE"),
-        LOOM_FIELD(PaySafeCredentials, Country, "country", "omitempty,oneof=" + std::string(kCountries)),
-        LOOM_FIELD(PaySafeCredentials, Currency, "currency", "oneof=" + std::string(kPaySafeCurrencies)),
-        LOOM_FIELD(PaySafeCredentials, UseVault, "useVault", "required"),
-        LOOM_SECURE_FIELD(PaySafeCredentials, SingleUseTokenPassword, "singleUseTokenPassword", "required"),
-        LOOM_FIELD(PaySafeCredentials, SingleUseTokenUsername, "singleUseTokenUsername", "-"),
-        LOOM_FIELD(PaySafeCredentials, GooglePay, "googlePay", "", Omit::kWhenEmpty),
-        LOOM_FIELD(PaySafeCredentials, ApplePay, "applePay", "", Omit::kWhenEmpty));
+        LOOM_FIELD(PaySafeCredentials, Acquirer, "acquirer", "-",
+                   "The acquiring bank of the Paysafe account"),
+        LOOM_FIELD(PaySafeCredentials, AccountID, "accountID", "required", "The Paysafe account ID"),
+        LOOM_SECURE_FIELD(PaySafeCredentials, APIUsername, "apiUsername", "required,gt=0",
+                          "The user name of the Paysafe API"),
+        LOOM_SECURE_FIELD(PaySafeCredentials, APIPassword, "apiPassword", "required,gt=0",
+                          "The password of the Paysafe API"),
+        LOOM_FIELD(PaySafeCredentials, Environment, "environment", "oneof=MOCK TEST LIVE",
+                   "Which Paysafe environment is used"),
+        LOOM_FIELD(PaySafeCredentials, Country, "country", "omitempty,oneof=" + std::string(kCountries),
+                   "The country of the Paysafe account, as an ISO 3166 code"),
+        LOOM_FIELD(PaySafeCredentials, Currency, "currency", "oneof=" + std::string(kPaySafeCurrencies),
+                   "The currency of the Paysafe account"),
+        LOOM_FIELD(PaySafeCredentials, UseVault, "useVault", "required",
+                   "Whether cards are stored in Paysafe's vault"),
+        LOOM_SECURE_FIELD(PaySafeCredentials, SingleUseTokenPassword, "singleUseTokenPassword", "required",
+                          "The password for Paysafe's single-use tokens"),
+        LOOM_FIELD(PaySafeCredentials, SingleUseTokenUsername, "singleUseTokenUsername", "-",
+                   "The user name for Paysafe's single-use tokens"),
+        LOOM_FIELD(PaySafeCredentials, GooglePay, "googlePay", "",
+                   "The Google Pay settings, for wallet payments", Omit::kWhenEmpty),
+        LOOM_FIELD(PaySafeCredentials, ApplePay, "applePay", "",
+                   "The Apple Pay settings, for wallet payments", Omit::kWhenEmpty));
     return fields;
   }
 

@@ -21,10 +21,11 @@ struct QualpayCredentials : CredentialsOf<QualpayCredentials> {
   static constexpr std::string_view kLibrary = "qualpay";
   /// The record's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_SECURE_FIELD(QualpayCredentials, APIKey, "apiKey", "required,gt=0"),
-                   LOOM_FIELD(QualpayCredentials, MerchantID, "merchantID", "min=1"),
-                   LOOM_FIELD(QualpayCredentials, Environment, "environment", "oneof=test live"));
+    static const auto fields = MakeFields(
+        LOOM_SECURE_FIELD(QualpayCredentials, APIKey, "apiKey", "required,gt=0", "The Qualpay API key"),
+        LOOM_FIELD(QualpayCredentials, MerchantID, "merchantID", "min=1", "The Qualpay merchant ID"),
+        LOOM_FIELD(QualpayCredentials, Environment, "environment", "oneof=test live",
+                   "Which Qualpay environment is used"));
     return fields;
   }
 

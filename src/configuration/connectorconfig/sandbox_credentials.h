@@ -18,8 +18,11 @@ struct SandboxCredentials : CredentialsOf<SandboxCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(SandboxCredentials, Mode, "mode", "oneof=dynamic offline delayed random-timeout chaos"),
-        LOOM_FIELD(SandboxCredentials, TransactionIDPrefix, "transactionIDPrefix", "-"));
+        LOOM_FIELD(
+            SandboxCredentials, Mode, "mode", "oneof=dynamic offline delayed random-timeout chaos",
+            "How the sandbox answers: dynamically, offline, late, with random time-outs or chaotically"),
+        LOOM_FIELD(SandboxCredentials, TransactionIDPrefix, "transactionIDPrefix", "-",
+                   "Text put before the transaction IDs the sandbox makes"));
     return fields;
   }
 

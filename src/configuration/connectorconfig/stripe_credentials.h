@@ -18,8 +18,8 @@ struct StripeCredentials : CredentialsOf<StripeCredentials> {
   static constexpr std::string_view kLibrary = "stripe";
   /// The record's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_SECURE_FIELD(StripeCredentials, APIKey, "apiKey", "required,gt=0"));
+    static const auto fields = MakeFields(
+        LOOM_SECURE_FIELD(StripeCredentials, APIKey, "apiKey", "required,gt=0", "The Stripe secret API key"));
     return fields;
   }
 

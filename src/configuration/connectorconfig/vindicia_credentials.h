@@ -27,14 +27,17 @@ struct VindiciaCredentials : CredentialsOf<VindiciaCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     using R = VindiciaCredentials;
-    static const auto fields =
-        MakeFields(LOOM_FIELD(R, Login, "login", "required"),
-                   LOOM_SECURE_FIELD(R, Password, "password", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, HMACKey, "hmacKey", "required,gt=0"),
-                   LOOM_SECURE_FIELD(R, PGPPrivateKey, "pgpPrivateKey", "required,gt=0"),
-                   LOOM_FIELD(R, DirectRefund, "directRefund", "-"),
-                   LOOM_FIELD(R, ConnectorPool, "connectorPool", "required"),
-                   LOOM_FIELD(R, Environment, "environment", "oneof=development stage production"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(R, Login, "login", "required", "The Vindicia login"),
+        LOOM_SECURE_FIELD(R, Password, "password", "required,gt=0", "The Vindicia password"),
+        LOOM_SECURE_FIELD(R, HMACKey, "hmacKey", "required,gt=0", "The key that signs messages to Vindicia"),
+        LOOM_SECURE_FIELD(R, PGPPrivateKey, "pgpPrivateKey", "required,gt=0",
+                          "The PGP private key that decrypts Vindicia's files"),
+        LOOM_FIELD(R, DirectRefund, "directRefund", "-", "Whether Vindicia refunds directly"),
+        LOOM_FIELD(R, ConnectorPool, "connectorPool", "required",
+                   "The ID of the ConnectorPool that recovered charges are retried through"),
+        LOOM_FIELD(R, Environment, "environment", "oneof=development stage production",
+                   "Which Vindicia environment is used"));
     return fields;
   }
 

@@ -32,19 +32,30 @@ struct WorldpayCredentials : CredentialsOf<WorldpayCredentials> {
   /// The record's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_SECURE_FIELD(WorldpayCredentials, Username, "username", "required,gt=0"),
-        LOOM_SECURE_FIELD(WorldpayCredentials, Password, "password", "required,gt=0"),
-        LOOM_FIELD(WorldpayCredentials, MerchantID, "merchantID", "gte=1,lte=50"),
-        LOOM_FIELD(WorldpayCredentials, ReportGroup, "reportGroup", "gte=1,lte=25"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, Username, "username", "required,gt=0",
+                          "The Worldpay user name"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, Password, "password", "required,gt=0",
+                          "The Worldpay password"),
+        LOOM_FIELD(WorldpayCredentials, MerchantID, "merchantID", "gte=1,lte=50",
+                   "The Worldpay merchant ID, 1 to 50 characters"),
+        LOOM_FIELD(WorldpayCredentials, ReportGroup, "reportGroup", "gte=1,lte=25",
+                   "The Worldpay report group that charges are filed under, 1 to 25 characters"),
         LOOM_FIELD(
             WorldpayCredentials, Environment, "environment",
-            "oneof=sandbox postlive transactpostlive production productiontransact prelive transactprelive"),
-        LOOM_SECURE_FIELD(WorldpayCredentials, CardinalApiIdentifier, "cardinalApiIdentifier", "required"),
-        LOOM_SECURE_FIELD(WorldpayCredentials, CardinalApiKey, "cardinalApiKey", "required"),
-        LOOM_FIELD(WorldpayCredentials, CardinalOrgUnitId, "cardinalOrgUnitId", "required"),
-        LOOM_FIELD(WorldpayCredentials, GooglePayPageId, "googlePayPageId", ""),
-        LOOM_FIELD(WorldpayCredentials, GooglePay, "googlePay", "", Omit::kWhenEmpty),
-        LOOM_FIELD(WorldpayCredentials, ApplePay, "applePay", "", Omit::kWhenEmpty));
+            "oneof=sandbox postlive transactpostlive production productiontransact prelive transactprelive",
+            "Which Worldpay environment is used"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, CardinalApiIdentifier, "cardinalApiIdentifier", "required",
+                          "The API identifier at Cardinal, for card authentication"),
+        LOOM_SECURE_FIELD(WorldpayCredentials, CardinalApiKey, "cardinalApiKey", "required",
+                          "The API key at Cardinal"),
+        LOOM_FIELD(WorldpayCredentials, CardinalOrgUnitId, "cardinalOrgUnitId", "required",
+                   "The organisation unit ID at Cardinal"),
+        LOOM_FIELD(WorldpayCredentials, GooglePayPageId, "googlePayPageId", "",
+                   "The Worldpay page ID for Google Pay"),
+        LOOM_FIELD(WorldpayCredentials, GooglePay, "googlePay", "",
+                   "The Google Pay settings, for wallet payments", Omit::kWhenEmpty),
+        LOOM_FIELD(WorldpayCredentials, ApplePay, "applePay", "",
+                   "The Apple Pay settings, for wallet payments", Omit::kWhenEmpty));
     return fields;
   }
 

@@ -23,9 +23,10 @@ struct ConfigInfo {
   static constexpr std::string_view kRecordName = "ConfigInfo";
   /// Keys are the field names; they match the document's keys without regard to case.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(ConfigInfo, Kind, "Kind", "-"),
-                                          LOOM_FIELD(ConfigInfo, MetaData, "MetaData", "-"),
-                                          LOOM_FIELD(ConfigInfo, SpecVersion, "SpecVersion", "-"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(ConfigInfo, Kind, "Kind", "-", "What the document configures"),
+        LOOM_FIELD(ConfigInfo, MetaData, "MetaData", "-", "The configuration's ID and description"),
+        LOOM_FIELD(ConfigInfo, SpecVersion, "SpecVersion", "-", "The version of the spec format"));
     return fields;
   }
 };

@@ -30,9 +30,14 @@ struct Definition {
   /// The envelope's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(Definition, Kind, "kind", ""), LOOM_FIELD(Definition, MetaData, "metadata", ""),
-        LOOM_FIELD(Definition, SpecVersion, "specVersion", "required,oneof=v1"),
-        LOOM_FIELD(Definition, Selector, "selector", ""), LOOM_FIELD(Definition, Spec, "spec", ""));
+        LOOM_FIELD(Definition, Kind, "kind", "",
+                   "What the document configures, such as Connector or PolicyFraud"),
+        LOOM_FIELD(Definition, MetaData, "metadata", "", "The configuration's ID and description"),
+        LOOM_FIELD(Definition, SpecVersion, "specVersion", "required,oneof=v1",
+                   "The version of the spec format; v1 is the only one"),
+        LOOM_FIELD(Definition, Selector, "selector", "",
+                   "When the configuration applies: a priority and conditions on the charge"),
+        LOOM_FIELD(Definition, Spec, "spec", "", "The configuration itself, whose fields the kind decides"));
     return fields;
   }
 

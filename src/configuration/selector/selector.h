@@ -23,13 +23,16 @@ struct Predicate {
   static constexpr std::string_view kRecordName = "Predicate";
   /// The predicate's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(Predicate, Key, "key", "predicate-key"),
-                   LOOM_FIELD(Predicate, Operator, "operator",
-                              "oneof=Equal NotEqual In NotIn Exists DoesNotExists Gt Lt"),
-                   LOOM_FIELD(Predicate, Conversion, "conversion",
-                              "omitempty,oneof=TimeDow TimeMonth DurationSeconds DurationHours DurationDays"),
-                   LOOM_FIELD(Predicate, Values, "values", ""));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(Predicate, Key, "key", "predicate-key",
+                   "The attribute of the charge, transaction or payment method that is tested"),
+        LOOM_FIELD(Predicate, Operator, "operator",
+                   "oneof=Equal NotEqual In NotIn Exists DoesNotExists Gt Lt",
+                   "How the attribute is compared with the values"),
+        LOOM_FIELD(Predicate, Conversion, "conversion",
+                   "omitempty,oneof=TimeDow TimeMonth DurationSeconds DurationHours DurationDays",
+                   "How the attribute is converted before it is compared, such as to a day of the week"),
+        LOOM_FIELD(Predicate, Values, "values", "", "The values the attribute is compared with"));
     return fields;
   }
 };
@@ -42,8 +45,11 @@ struct Selector {
   static constexpr std::string_view kRecordName = "Selector";
   /// The selector's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(Selector, Priority, "priority", "gte=0"),
-                                          LOOM_FIELD(Selector, Expressions, "expressions", "dive"));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(Selector, Priority, "priority", "gte=0",
+                              "The configuration's priority among those whose conditions hold for a charge"),
+                   LOOM_FIELD(Selector, Expressions, "expressions", "dive",
+                              "The conditions that must all hold for the configuration to apply"));
     return fields;
   }
 };

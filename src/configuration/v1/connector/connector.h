@@ -29,12 +29,20 @@ struct Connector : SpecificationOf<Connector> {
   static constexpr std::string_view kRecordName = "Connector";
   /// The connector's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(Connector, ProcessingState, "processingState", "", Omit::kWhenEmpty),
-                   LOOM_FIELD(Connector, Library, "library", "required,oneof=" + LibraryIdList()),
-                   LOOM_FIELD(Connector, Configuration, "configuration", "required"),
-                   LOOM_FIELD(Connector, CredentialID, "credentialId", "", Omit::kWhenEmpty),
-                   LOOM_FIELD(Connector, CredentialAuth, "credentialAuth", "", Omit::kWhenEmpty));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(Connector, ProcessingState, "processingState", "",
+                   "Free text the platform keeps while it processes the connector; loom never sets it",
+                   Omit::kWhenEmpty),
+        LOOM_FIELD(Connector, Library, "library", "required,oneof=" + LibraryIdList(),
+                   "The connector library that talks to the payment provider"),
+        LOOM_FIELD(Connector, Configuration, "configuration", "required",
+                   "The library's credentials: the JSON text of its credentials record, Base64 encoded"),
+        LOOM_FIELD(Connector, CredentialID, "credentialId", "",
+                   "An identifier of the stored credentials, kept by the platform; loom never sets it",
+                   Omit::kWhenEmpty),
+        LOOM_FIELD(Connector, CredentialAuth, "credentialAuth", "",
+                   "An authorisation of the stored credentials, kept by the platform; loom never sets it",
+                   Omit::kWhenEmpty));
     return fields;
   }
 

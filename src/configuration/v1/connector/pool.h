@@ -27,10 +27,14 @@ struct PoolItem {
   /// The entry's field table, in written order.
   static const auto& Fields() {
     static const auto fields =
-        MakeFields(LOOM_FIELD(PoolItem, ConnectorID, "connectorId", "required,lowercase"),
-                   LOOM_FIELD(PoolItem, Priority, "priority", "min=0"),
-                   LOOM_FIELD(PoolItem, Weighting, "weighting", "min=0,max=1000"),
-                   LOOM_FIELD(PoolItem, Uses, "uses", "min=0"));
+        MakeFields(LOOM_FIELD(PoolItem, ConnectorID, "connectorId", "required,lowercase",
+                              "The ID of a Connector configuration in the pool"),
+                   LOOM_FIELD(PoolItem, Priority, "priority", "min=0",
+                              "The entry's priority among the pool's connectors"),
+                   LOOM_FIELD(PoolItem, Weighting, "weighting", "min=0,max=1000",
+                              "The entry's share when connectors are picked by weight, from 0 to 1000"),
+                   LOOM_FIELD(PoolItem, Uses, "uses", "min=0",
+                              "The entry's use count, which the platform reads when it picks connectors"));
     return fields;
   }
 };
@@ -43,10 +47,11 @@ struct Pool : SpecificationOf<Pool> {
   static constexpr std::string_view kRecordName = "Pool";
   /// The pool's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(Pool, Restriction, "restriction",
-                              "oneof=unrestricted noRepeat lowestUsage fullCycle priority"),
-                   LOOM_FIELD(Pool, Connectors, "connectors", "gt=0,dive"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(Pool, Restriction, "restriction",
+                   "oneof=unrestricted noRepeat lowestUsage fullCycle priority",
+                   "How the platform picks the next connector from the pool"),
+        LOOM_FIELD(Pool, Connectors, "connectors", "gt=0,dive", "The connectors of the pool, at least one"));
     return fields;
   }
 

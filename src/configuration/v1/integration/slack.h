@@ -23,10 +23,11 @@ struct SlackWebhook {
   static constexpr std::string_view kRecordName = "SlackWebhook";
   /// The webhook's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(SlackWebhook, Url, "url", "required"),
-                   LOOM_FIELD(SlackWebhook, Channel, "channel", "required"),
-                   LOOM_FIELD(SlackWebhook, ConfigurationUrl, "configurationUrl", "required"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(SlackWebhook, Url, "url", "required", "The address that posts messages to the channel"),
+        LOOM_FIELD(SlackWebhook, Channel, "channel", "required", "The channel that the webhook posts to"),
+        LOOM_FIELD(SlackWebhook, ConfigurationUrl, "configurationUrl", "required",
+                   "The address of the webhook's settings in Slack"));
     return fields;
   }
 };
@@ -43,11 +44,16 @@ struct Slack : SpecificationOf<Slack> {
   static constexpr std::string_view kRecordName = "Slack";
   /// The integration's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(
-        LOOM_SECURE_FIELD(Slack, AccessToken, "accessToken", "required"),
-        LOOM_FIELD(Slack, Scopes, "scopes", "-"), LOOM_FIELD(Slack, TeamName, "teamName", "required"),
-        LOOM_FIELD(Slack, TeamID, "teamID", "required"), LOOM_FIELD(Slack, Webhook, "webhook", "required"),
-        LOOM_FIELD(Slack, TransactionNotifications, "transactionNotifications", "required"));
+    static const auto fields =
+        MakeFields(LOOM_SECURE_FIELD(Slack, AccessToken, "accessToken", "required",
+                                     "The access token Slack granted when the integration was installed"),
+                   LOOM_FIELD(Slack, Scopes, "scopes", "-", "The permissions Slack granted to the token"),
+                   LOOM_FIELD(Slack, TeamName, "teamName", "required", "The name of the Slack workspace"),
+                   LOOM_FIELD(Slack, TeamID, "teamID", "required", "The ID of the Slack workspace"),
+                   LOOM_FIELD(Slack, Webhook, "webhook", "required",
+                              "The incoming webhook that Slack created for the integration"),
+                   LOOM_FIELD(Slack, TransactionNotifications, "transactionNotifications", "required",
+                              "Whether transactions are posted to the channel"));
     return fields;
   }
 

@@ -22,10 +22,13 @@ struct CascadeRule {
   static constexpr std::string_view kRecordName = "CascadeRule";
   /// The rule's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(CascadeRule, Library, "library", "connector-library"),
-                   LOOM_FIELD(CascadeRule, OriginalResponseCode, "originalResponseCode", "required"),
-                   LOOM_FIELD(CascadeRule, Cascade, "cascade", "required"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(CascadeRule, Library, "library", "connector-library",
+                   "The connector library whose response code this rule is about"),
+        LOOM_FIELD(CascadeRule, OriginalResponseCode, "originalResponseCode", "required",
+                   "The provider's response code that this rule is about"),
+        LOOM_FIELD(CascadeRule, Cascade, "cascade", "required",
+                   "Whether an attempt failing with this response code cascades to the next connector"));
     return fields;
   }
 
@@ -41,7 +44,8 @@ struct CascadePolicy : SpecificationOf<CascadePolicy> {
   static constexpr std::string_view kRecordName = "CascadePolicy";
   /// The policy's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(CascadePolicy, Rules, "rules", "min=1"));
+    static const auto fields = MakeFields(LOOM_FIELD(
+        CascadePolicy, Rules, "rules", "min=1", "The cascade decisions, one per library and response code"));
     return fields;
   }
 

@@ -21,8 +21,11 @@ struct ChargeExpiryPolicy : SpecificationOf<ChargeExpiryPolicy> {
   static constexpr std::string_view kRecordName = "ChargeExpiryPolicy";
   /// The policy's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(ChargeExpiryPolicy, Timeout, "timeout", "gte=0"),
-                                          LOOM_FIELD(ChargeExpiryPolicy, Attempts, "attempts", "min=0"));
+    static const auto fields =
+        MakeFields(LOOM_FIELD(ChargeExpiryPolicy, Timeout, "timeout", "gte=0",
+                              "How long a charge may take before it expires, in nanoseconds"),
+                   LOOM_FIELD(ChargeExpiryPolicy, Attempts, "attempts", "min=0",
+                              "How many attempts a charge may take before it expires"));
     return fields;
   }
 

@@ -21,11 +21,15 @@ struct FraudPolicy : SpecificationOf<FraudPolicy> {
   static constexpr std::string_view kRecordName = "FraudPolicy";
   /// The policy's field table, in written order.
   static const auto& Fields() {
-    static const auto fields =
-        MakeFields(LOOM_FIELD(FraudPolicy, ConnectorIDs, "connectorIDs", "min=1,dive,lowercase"),
-                   LOOM_FIELD(FraudPolicy, CheckTime, "checkTime",
-                              "oneof=preauth-first preauth-every auth-success ondemand"),
-                   LOOM_FIELD(FraudPolicy, CheckType, "checkType", "oneof=all failover"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(FraudPolicy, ConnectorIDs, "connectorIDs", "min=1,dive,lowercase",
+                   "The IDs of the fraud Connectors that check charges"),
+        LOOM_FIELD(FraudPolicy, CheckTime, "checkTime",
+                   "oneof=preauth-first preauth-every auth-success ondemand",
+                   "When charges are checked: before the first authorisation, before every one, after a "
+                   "successful one, or on demand"),
+        LOOM_FIELD(FraudPolicy, CheckType, "checkType", "oneof=all failover",
+                   "Whether every fraud connector checks a charge, or the next one only when one fails"));
     return fields;
   }
 

@@ -20,8 +20,10 @@ struct MethodLockPolicy : SpecificationOf<MethodLockPolicy> {
   static constexpr std::string_view kRecordName = "MethodLockPolicy";
   /// The policy's field table, in written order.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(MethodLockPolicy, Duration, "duration", "min=0"),
-                                          LOOM_FIELD(MethodLockPolicy, Reason, "reason", "-"));
+    static const auto fields = MakeFields(
+        LOOM_FIELD(MethodLockPolicy, Duration, "duration", "min=0",
+                   "How long a payment method stays locked, counted in the platform's unit"),
+        LOOM_FIELD(MethodLockPolicy, Reason, "reason", "-", "Why payment methods are locked, as free text"));
     return fields;
   }
 

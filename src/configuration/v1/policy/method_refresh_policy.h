@@ -18,7 +18,8 @@ struct MethodRefreshPolicy : SpecificationOf<MethodRefreshPolicy> {
   /// The policy's field table, in written order.
   static const auto& Fields() {
     static const auto fields =
-        MakeFields(LOOM_FIELD(MethodRefreshPolicy, ConnectorID, "connectorID", "min=1"));
+        MakeFields(LOOM_FIELD(MethodRefreshPolicy, ConnectorID, "connectorID", "min=1",
+                              "The ID of the Connector that refreshes stored payment methods"));
     return fields;
   }
 

@@ -19,7 +19,8 @@ struct MethodUpgradePolicy : SpecificationOf<MethodUpgradePolicy> {
   /// The policy's field table, in written order.
   static const auto& Fields() {
     static const auto fields =
-        MakeFields(LOOM_FIELD(MethodUpgradePolicy, ExtendExpiry, "extendExpiry", "required"));
+        MakeFields(LOOM_FIELD(MethodUpgradePolicy, ExtendExpiry, "extendExpiry", "required",
+                              "Whether upgrading a payment method also extends its expiry date"));
     return fields;
   }
 

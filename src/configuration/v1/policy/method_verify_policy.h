@@ -24,14 +24,18 @@ struct MethodVerifyPolicy : SpecificationOf<MethodVerifyPolicy> {
   /// The policy's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(MethodVerifyPolicy, VerifyMethodOnTokenization, "verifyMethodOnTokenization", "required"),
-        LOOM_FIELD(MethodVerifyPolicy, Amount, "amount", "min=1"),
+        LOOM_FIELD(MethodVerifyPolicy, VerifyMethodOnTokenization, "verifyMethodOnTokenization", "required",
+                   "Whether a payment method is verified when it is first stored"),
+        LOOM_FIELD(MethodVerifyPolicy, Amount, "amount", "min=1",
+                   "The amount of the verification charge, in the currency's minor unit"),
         LOOM_FIELD(MethodVerifyPolicy, AmountCurrency, "amountCurrency",
                    "oneof=ARS AUD AZN BHD BYR BOB BAM BRL BGN CAD CLP CNY COP CRC HRK CZK DKK DOP XCD EGP "
                    "ETB EUR FJD GEL GTQ HTG HNL HKD HUF ISK INR IDR IRR JMD JPY JOD KZT KES KRW KWD LVL LBP "
                    "LYD LTL MWK MYR MUR MXN MDL MAD ILS NZD NGN NOK OMR PKR PAB PYG PEN PHP PLN GBP QAR RON "
-                   "RUB SAR RSD SGD ZAR LKR SEK CHF SYP TWD THB TTD TND TRY UAH AED UYU USD VEF VND"),
-        LOOM_FIELD(MethodVerifyPolicy, ConnectorID, "connectorID", "required,lowercase"));
+                   "RUB SAR RSD SGD ZAR LKR SEK CHF SYP TWD THB TTD TND TRY UAH AED UYU USD VEF VND",
+                   "The currency of the verification charge, as an ISO 4217 code"),
+        LOOM_FIELD(MethodVerifyPolicy, ConnectorID, "connectorID", "required,lowercase",
+                   "The ID of the Connector that runs verification charges"));
     return fields;
   }
 

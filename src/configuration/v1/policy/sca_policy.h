@@ -25,13 +25,20 @@ struct ScaPolicy : SpecificationOf<ScaPolicy> {
   /// The policy's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(ScaPolicy, RequireSca, "requireSca", "required"),
-        LOOM_FIELD(ScaPolicy, ShouldIdentify, "shouldIdentify", "required"),
-        LOOM_FIELD(ScaPolicy, ShouldChallengeOptional, "shouldChallengeOptional", "required"),
+        LOOM_FIELD(ScaPolicy, RequireSca, "requireSca", "required",
+                   "Whether charges need strong customer authentication"),
+        LOOM_FIELD(ScaPolicy, ShouldIdentify, "shouldIdentify", "required",
+                   "Whether the customer's device is identified before authentication"),
+        LOOM_FIELD(ScaPolicy, ShouldChallengeOptional, "shouldChallengeOptional", "required",
+                   "Whether a challenge the card issuer calls optional is still taken"),
         LOOM_FIELD(ScaPolicy, ShouldByPassChallenge, "shouldByPassChallenge",
-                   "omitempty,oneof=cascade current"),
-        LOOM_FIELD(ScaPolicy, ShouldChallenge3dSecureV1, "shouldChallenge3dSecureV1", "-", Omit::kWhenEmpty),
-        LOOM_FIELD(ScaPolicy, ShouldAuthOnError, "shouldAuthOnError", "required"));
+                   "omitempty,oneof=cascade current",
+                   "How a bypassed challenge goes on: by cascading, or with the current connector"),
+        LOOM_FIELD(ScaPolicy, ShouldChallenge3dSecureV1, "shouldChallenge3dSecureV1", "-",
+                   "Whether cards that only speak the first version of 3-D Secure are challenged",
+                   Omit::kWhenEmpty),
+        LOOM_FIELD(ScaPolicy, ShouldAuthOnError, "shouldAuthOnError", "required",
+                   "Whether the charge is still authorised when authentication fails with an error"));
     return fields;
   }
 

@@ -22,10 +22,14 @@ struct Initiator : SpecificationOf<Initiator> {
   /// The initiator's field table, in written order.
   static const auto& Fields() {
     static const auto fields = MakeFields(
-        LOOM_FIELD(Initiator, Type, "type", "required,oneof=auth renewal capture"),
-        LOOM_FIELD(Initiator, InitialConnector, "initialConnector",
-                   "required,oneof=none sticky-first sticky-last sticky-any sticky-verified config"),
-        LOOM_FIELD(Initiator, AttemptConfig, "attemptConfig", "required,dive"));
+        LOOM_FIELD(Initiator, Type, "type", "required,oneof=auth renewal capture",
+                   "Which charges the initiator starts: authorisations, renewals or captures"),
+        LOOM_FIELD(
+            Initiator, InitialConnector, "initialConnector",
+            "required,oneof=none sticky-first sticky-last sticky-any sticky-verified config",
+            "How the first connector is chosen, for instance the one that last succeeded for the customer"),
+        LOOM_FIELD(Initiator, AttemptConfig, "attemptConfig", "required,dive",
+                   "The settings of the first attempt"));
     return fields;
   }
 

@@ -18,7 +18,8 @@ struct OnDemand : SpecificationOf<OnDemand> {
   static constexpr std::string_view kRecordName = "OnDemand";
   /// The scheduler's field table.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(OnDemand, Schedule, "schedule", "required,dive"));
+    static const auto fields = MakeFields(LOOM_FIELD(OnDemand, Schedule, "schedule", "required,dive",
+                                                     "The schedule of an attempt that is asked for"));
     return fields;
   }
 

@@ -18,7 +18,8 @@ struct OnTrigger : SpecificationOf<OnTrigger> {
   static constexpr std::string_view kRecordName = "OnTrigger";
   /// The scheduler's field table.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(OnTrigger, Schedule, "schedule", "required,dive"));
+    static const auto fields = MakeFields(LOOM_FIELD(OnTrigger, Schedule, "schedule", "required,dive",
+                                                     "The schedule of an attempt that a trigger starts"));
     return fields;
   }
 

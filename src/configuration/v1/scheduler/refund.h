@@ -19,7 +19,8 @@ struct Refund : SpecificationOf<Refund> {
   static constexpr std::string_view kRecordName = "Refund";
   /// The scheduler's field table.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(Refund, Schedules, "schedules", "min=1,dive"));
+    static const auto fields = MakeFields(LOOM_FIELD(Refund, Schedules, "schedules", "min=1,dive",
+                                                     "The refund schedules, numbered in the order they run"));
     return fields;
   }
 

@@ -19,7 +19,8 @@ struct Sequential : SpecificationOf<Sequential> {
   static constexpr std::string_view kRecordName = "Sequential";
   /// The scheduler's field table.
   static const auto& Fields() {
-    static const auto fields = MakeFields(LOOM_FIELD(Sequential, Schedules, "schedules", "min=1,dive"));
+    static const auto fields = MakeFields(LOOM_FIELD(Sequential, Schedules, "schedules", "min=1,dive",
+                                                     "The schedules, numbered in the order they run"));
     return fields;
   }
 
