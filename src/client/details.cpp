@@ -84,6 +84,8 @@ Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
   } else {
     channel = OpenPlaintextChannel(endpoint.target);
   }
+  // gRPC makes a channel for any target and connects at the first call, whose
+  // error says what went wrong; no channel at all is a fault of the library.
   if (channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
   return std::make_unique<PayLoomClient>(std::move(channel));
 }

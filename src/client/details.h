@@ -59,8 +59,9 @@ struct Details {
   /// The context of a call: both credentials as metadata, also when empty,
   /// and RequestTimeout, counted from the start of each call.
   CallContext GetContext() const;
-  /// A service client bound to a new connection to APIHost, with TLS for
-  /// https://, once Check has passed; fails before connecting on a host that
+  /// A service client bound to a new gRPC channel to APIHost, with gRPC's own
+  /// TLS (SslCredentials) for https://, once Check has passed; the channel
+  /// connects at its first call; fails before connecting on a host that
   /// is not one, or a CA file that cannot be read or holds anything but
   /// certificates that parse (ReadCAFile).
   Expected<std::unique_ptr<PayLoomClient>> Grpc() const;
