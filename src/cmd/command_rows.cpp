@@ -1,5 +1,7 @@
 #include "cmd/command_rows.h"
 
+// The pieces that several rows of the command table share.
+
 #include <algorithm>
 #include <utility>
 

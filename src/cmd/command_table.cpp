@@ -4,9 +4,7 @@
 
 #include "cmd/command_table.h"
 
-#include <algorithm>
-#include <iterator>
-#include <vector>
+#include <utility>
 
 #include "cmd/command_rows.h"
 #include "cmd/init_config.h"
@@ -40,9 +38,8 @@ Command BuildRoot(Invocation& invocation) {
       .silence_usage = false,
       .global_flags = GlobalFlags(invocation.context.global)};
   root.subcommands = OnlineCommands(invocation);
-  for (std::vector<Command> group : {OfflineCommands(invocation), HelpAndCompletionCommands()}) {
-    std::move(group.begin(), group.end(), std::back_inserter(root.subcommands));
-  }
+  for (Command& command : OfflineCommands(invocation)) root.subcommands.push_back(std::move(command));
+  for (Command& command : HelpAndCompletionCommands()) root.subcommands.push_back(std::move(command));
   return root;
 }
 

@@ -1,3 +1,6 @@
+// The rows of help, of completion with a command for each shell, and of the
+// request that the completion scripts call back.
+
 #include <string>
 #include <vector>
 

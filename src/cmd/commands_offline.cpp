@@ -1,3 +1,6 @@
+// The rows of the commands that work without the platform: their flags,
+// help, manual sections and completion, each handed its run operation.
+
 #include <iterator>
 #include <string>
 #include <vector>

@@ -1,3 +1,6 @@
+// The rows of the commands that call the platform: their flags, help,
+// manual sections and completion, each handed its run operation.
+
 #include <string>
 #include <vector>
 
