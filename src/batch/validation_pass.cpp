@@ -1,3 +1,7 @@
+// Longer than 400 lines: the pass in turn and the pass with several threads
+// share the file check, the verdict and the printer that keeps the output in
+// selection order; apart, each would need those parts in a header of their own.
+
 #include "batch/validation_pass.h"
 
 #include <fcntl.h>

@@ -31,6 +31,23 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The value of a setting of text that wins, and where it was given.
+struct Given {
+  std::string value;
+  std::string source;  // the flag with its dashes, or the key and " setting" for the environment and the file
+  bool by_flag = false;  // whether the flag gave it
+};
+
+// The setting's flag when it is not empty, else what `lookup` finds of it (the
+// environment, then the settings file), else "".
+template <typename Lookup>
+Given Winning(const GlobalSetting& setting, const GlobalOptions& flags, const Lookup& lookup) {
+  if (const std::string& flag = flags.*setting.text; !flag.empty()) {
+    return {flag, "--" + std::string(setting.flag), true};
+  }
+  return {lookup(setting), std::string(setting.key) + " setting"};
+}
+
 }  // namespace
 
 std::string BuiltInAPIHost() { return std::string(LOOM_DEFAULT_API_HOST) + ":9050"; }
@@ -67,6 +84,8 @@ Expected<std::unique_ptr<PayLoomClient>> Details::Grpc() const {
   } else {
     channel = OpenPlaintextChannel(endpoint.target);
   }
+  // gRPC makes a channel for any target and connects at the first call, whose
+  // error says what went wrong; no channel at all is a fault of the library.
   if (channel == nullptr) return Unexpected("failed to set up a connection to " + APIHost);
   return std::make_unique<PayLoomClient>(std::move(channel));
 }
@@ -87,9 +106,8 @@ Expected<int> ParseParallelism(std::string_view text) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxParallelism) {
-    return Unexpected("invalid argument " + QuoteText(text) +
-                      " for \"parallelism\" setting: must be a whole " + "number from 1 to " +
-                      std::to_string(kMaxParallelism));
+    return Unexpected("invalid argument " + QuoteText(text) + " for " + QuoteText(kParallelismSetting.key) +
+                      " setting: must be a whole number from 1 to " + std::to_string(kMaxParallelism));
   }
   return value;
 }
@@ -116,51 +134,40 @@ Expected<std::string> ReadAccessTokenFile(const std::string& path, std::chrono::
 }
 
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
-                             const DetailsFlags& flags, const SettingsFileCheck& check_file) {
+                             const GlobalOptions& flags, const SettingsFileCheck& check_file) {
+  const auto lookup = [&settings_lookup](const GlobalSetting& setting) {
+    return settings_lookup(setting.key);
+  };
   Details details;
-  details.AccessToken = settings_lookup("accessToken");
-  details.ProjectID = settings_lookup("projectID");
-  details.APIHost = settings_lookup("apiHost");
-  details.CAFile = settings_lookup("caFile");
-  std::string token_file = settings_lookup("accessTokenFile");
-  std::string api_host_source = "apiHost setting";
-  std::string request_timeout = settings_lookup("requestTimeout");
-  std::string request_timeout_source = "requestTimeout setting";
-  if (details.APIHost.empty()) details.APIHost = BuiltInAPIHost();
-  if (!flags.ProjectID.empty()) details.ProjectID = flags.ProjectID;
-  if (!flags.APIHost.empty()) {
-    details.APIHost = flags.APIHost;
-    api_host_source = "--api-host";
-  }
-  if (!flags.CAFile.empty()) {
-    details.CAFile = flags.CAFile;
-  } else if (!details.CAFile.empty() && check_file) {
-    TRY(check_file("caFile", details.CAFile));
-  }
+  const Given project = Winning(kProjectIDSetting, flags, lookup);
+  details.ProjectID = project.value;
+  const Given host = Winning(kAPIHostSetting, flags, lookup);
+  details.APIHost = host.value.empty() ? BuiltInAPIHost() : host.value;
+  const Given ca_file = Winning(kCAFileSetting, flags, lookup);
+  details.CAFile = ca_file.value;
+  if (!ca_file.by_flag && !ca_file.value.empty() && check_file)
+    TRY(check_file(kCAFileSetting.key, ca_file.value));
   // The host is read here too, so that a bad one is refused before anything is done.
-  TRY(ParseApiHost(details.APIHost, api_host_source));
+  TRY(ParseApiHost(details.APIHost, host.source));
   // Only the value that wins is read: a flag makes a bad setting harmless.
-  if (!flags.RequestTimeout.empty()) {
-    request_timeout = flags.RequestTimeout;
-    request_timeout_source = "--request-timeout";
+  const Given request_timeout = Winning(kRequestTimeoutSetting, flags, lookup);
+  if (!request_timeout.value.empty()) {
+    TRY_ASSIGN(details.RequestTimeout, ParseRequestTimeout(request_timeout.value, request_timeout.source));
   }
-  if (!request_timeout.empty()) {
-    TRY_ASSIGN(details.RequestTimeout, ParseRequestTimeout(request_timeout, request_timeout_source));
-  }
-  if (flags.Parallelism != 0) {
-    details.Parallelism = flags.Parallelism;
-  } else if (std::string parallelism = settings_lookup("parallelism"); !parallelism.empty()) {
+  if (flags.*kParallelismSetting.count != 0) {
+    details.Parallelism = flags.*kParallelismSetting.count;
+  } else if (std::string parallelism = lookup(kParallelismSetting); !parallelism.empty()) {
     TRY_ASSIGN(details.Parallelism, ParseParallelism(parallelism));
   }
   // A token given directly wins over a file at the same level; a flag of
   // either kind wins over the settings. Only the file that wins is read.
-  if (!flags.AccessToken.empty()) {
-    details.AccessToken = flags.AccessToken;
-  } else if (!flags.AccessTokenFile.empty()) {
-    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(flags.AccessTokenFile, details.RequestTimeout));
-  } else if (details.AccessToken.empty() && !token_file.empty()) {
-    if (check_file) TRY(check_file("accessTokenFile", token_file));
-    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(token_file, details.RequestTimeout));
+  const Given token = Winning(kAccessTokenSetting, flags, lookup);
+  const Given token_file = Winning(kAccessTokenFileSetting, flags, lookup);
+  if (token.by_flag || (!token_file.by_flag && !token.value.empty())) {
+    details.AccessToken = token.value;
+  } else if (!token_file.value.empty()) {
+    if (!token_file.by_flag && check_file) TRY(check_file(kAccessTokenFileSetting.key, token_file.value));
+    TRY_ASSIGN(details.AccessToken, ReadAccessTokenFile(token_file.value, details.RequestTimeout));
   }
   return details;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "client/call_context.h"
+#include "client/global_settings.h"
 #include "util/expected.h"
 
 namespace loom {
@@ -27,9 +28,6 @@ inline constexpr std::chrono::seconds kDefaultRequestTimeout{30};
 /// neither a flag nor the settings say: enough to hide most of a round trip
 /// of tens of milliseconds behind the others, few enough for any server.
 inline constexpr int kDefaultParallelism = 16;
-
-/// The most calls in flight a command may be given.
-inline constexpr int kMaxParallelism = 256;
 
 /// The most an access token file may hold: a token is a line of text, so a
 /// larger file is a mistake, and it is not read into memory.
@@ -61,8 +59,9 @@ struct Details {
   /// The context of a call: both credentials as metadata, also when empty,
   /// and RequestTimeout, counted from the start of each call.
   CallContext GetContext() const;
-  /// A service client bound to a new connection to APIHost, with TLS for
-  /// https://, once Check has passed; fails before connecting on a host that
+  /// A service client bound to a new gRPC channel to APIHost, with gRPC's own
+  /// TLS (SslCredentials) for https://, once Check has passed; the channel
+  /// connects at its first call; fails before connecting on a host that
   /// is not one, or a CA file that cannot be read or holds anything but
   /// certificates that parse (ReadCAFile).
   Expected<std::unique_ptr<PayLoomClient>> Grpc() const;
@@ -70,20 +69,6 @@ struct Details {
 
 /// The endpoint dialled when neither the settings nor a flag names one.
 std::string BuiltInAPIHost();
-
-/// The values of the global flags --project-id, --access-token, --api-host,
-/// --request-timeout, --ca-file, --access-token-file and --parallelism, as
-/// given; empty (0 for --parallelism, which the flag parser has checked) when
-/// a flag is not (and when a brace list leaves it out).
-struct DetailsFlags {
-  std::string ProjectID{};
-  std::string AccessToken{};
-  std::string APIHost{};
-  std::string RequestTimeout{};
-  std::string CAFile{};
-  std::string AccessTokenFile{};
-  int Parallelism = 0;
-};
 
 /// The access token held in the file at `path`: its content without one
 /// trailing line end ("\n" or "\r\n") and without the spaces and tabs at
@@ -94,8 +79,8 @@ struct DetailsFlags {
 Expected<std::string> ReadAccessTokenFile(const std::string& path,
                                           std::chrono::nanoseconds pipe_wait = kDefaultRequestTimeout);
 
-/// Checks a file named by the settings (`key` is "accessTokenFile" or
-/// "caFile") before it is read; the settings say where they came from.
+/// Checks a file named by the settings (`key` is the key of kAccessTokenFileSetting
+/// or kCAFileSetting) before it is read; the settings say where they came from.
 using SettingsFileCheck = std::function<Expected<void>(std::string_view key, const std::string& path)>;
 
 /// Reads a request timeout: a duration such as "30s", "1m30s" or "500ms", or
@@ -108,16 +93,17 @@ Expected<std::chrono::nanoseconds> ParseRequestTimeout(std::string_view text, st
 /// flag's whole number is refused.
 Expected<int> ParseParallelism(std::string_view text);
 
-/// Builds the details from a settings lookup (key to value, "" when unset)
-/// and the global flags; a flag replaces a value only when it is not empty.
-/// The token is the first given of --access-token, --access-token-file, the
-/// accessToken setting and the accessTokenFile setting; a file is read only
+/// Builds the details from a settings lookup (a setting's key to its value,
+/// "" when unset) and the global flags, each setting looked up by the key of
+/// its row in kGlobalSettings; a flag replaces a value only when it is not
+/// empty. The token is the first given of --access-token, --access-token-file,
+/// the access token setting and the access token file setting; a file is read only
 /// when it wins (ReadAccessTokenFile, within the request timeout). Fails when
 /// the API host that wins is not one (ParseApiHost), the request timeout
 /// (ParseRequestTimeout), the parallelism setting when no flag gives it
-/// (ParseParallelism), and with what `check_file` says of an accessTokenFile
-/// or caFile setting that wins, before the file is read.
+/// (ParseParallelism), and with what `check_file` says of an access token
+/// file or CA file setting that wins, before the file is read.
 Expected<Details> NewDetails(const std::function<std::string(const std::string&)>& settings_lookup,
-                             const DetailsFlags& flags, const SettingsFileCheck& check_file = {});
+                             const GlobalOptions& flags, const SettingsFileCheck& check_file = {});
 
 }  // namespace loom

@@ -1,8 +1,8 @@
 #pragma once
 
 // The run operations of loom's eighteen commands, one per file of this folder.
-// The command tree in command_table.cpp binds each to its command and to the
-// options its flags are parsed into.
+// The rows of the command tree (commands_online.cpp, commands_offline.cpp)
+// bind each to its command and to the options its flags are parsed into.
 
 #include <chrono>
 #include <string>

@@ -9,10 +9,9 @@ namespace loom {
 /// Finds and reads the settings file (the one named by --config-file,
 /// `cfgFile`, or ".loom.<ext>" in the working or home directory), printing
 /// "Using config file:" or "Error using config file:" on standard output, and
-/// returns the settings of this invocation: keys such as "accessToken",
-/// "projectID", "apiHost" and "requestTimeout", matched without regard to
-/// case, found in a non-empty environment variable (only when no
-/// --config-file was given), else in the file. Never fails: without a file
+/// returns the settings of this invocation: the keys of kGlobalSettings,
+/// matched without regard to case, found in a non-empty environment variable
+/// (only when no --config-file was given), else in the file. Never fails: without a file
 /// the settings are empty.
 SettingsStore initConfig(const std::string& cfgFile);
 

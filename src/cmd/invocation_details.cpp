@@ -44,14 +44,11 @@ Expected<void> CheckNamedFile(const RunContext& context, std::string_view key, c
 }  // namespace
 
 Expected<Details> InvocationDetails(const RunContext& context) {
-  const GlobalOptions& global = context.global;
-  return NewDetails(
-      [&context](const std::string& key) { return context.settings.Lookup(key); },
-      DetailsFlags{global.ArgProjectID, global.ArgAccessToken, global.ArgAPIHost, global.ArgRequestTimeout,
-                   global.ArgCAFile, global.ArgAccessTokenFile, global.ArgParallelism},
-      [&context](std::string_view key, const std::string& path) {
-        return CheckNamedFile(context, key, path);
-      });
+  return NewDetails([&context](const std::string& key) { return context.settings.Lookup(key); },
+                    context.global,
+                    [&context](std::string_view key, const std::string& path) {
+                      return CheckNamedFile(context, key, path);
+                    });
 }
 
 ServiceConnector InvocationConnector(const RunContext& context, const ConfigServiceOpener& open_service) {

@@ -8,26 +8,15 @@
 #include <vector>
 
 #include "batch/prune_set.h"
+#include "client/global_settings.h"
 #include "selection/file_selection.h"
 #include "settings/settings_store.h"
 
 namespace loom {
 
-/// The flags every command accepts.
-struct GlobalOptions {
-  std::string cfgFile{};             ///< --config-file
-  std::string ArgProjectID{};        ///< --project-id
-  std::string ArgAccessToken{};      ///< --access-token
-  std::string ArgAPIHost{};          ///< --api-host
-  std::string ArgRequestTimeout{};   ///< --request-timeout
-  std::string ArgCAFile{};           ///< --ca-file
-  std::string ArgAccessTokenFile{};  ///< --access-token-file
-  int ArgParallelism = 0;            ///< --parallelism; 0 when not given
-};
-
 /// What every command's run gets beside its own options.
 struct RunContext {
-  GlobalOptions global{};    ///< the global flags
+  GlobalOptions global{};    ///< the global flags (client/global_settings.h)
   SettingsStore settings{};  ///< the settings read for this invocation, once the flags are parsed
 };
 

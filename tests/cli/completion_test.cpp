@@ -78,6 +78,8 @@ TEST_F(ShellCompletionTest, BashOffersCommandsFlagsAndFileNames) {
        "-c -d -h "},
       {"loom --api-host li li", "list "},
       {"loom --config-file ", "cfg.json configs "},
+      {"loom list --ca-file ", "cfg.json configs "},
+      {"loom list --access-token-file c", "cfg.json configs "},
       {"loom validate --dir ", "configs "},
       {"loom validate -f ", "cfg.json configs "},
       {"loom validate -f c", "cfg.json configs "},

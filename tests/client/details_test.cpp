@@ -14,7 +14,7 @@ namespace {
 
 using Settings = std::map<std::string, std::string>;
 
-Expected<Details> TryFromSettings(const Settings& settings, const DetailsFlags& flags) {
+Expected<Details> TryFromSettings(const Settings& settings, const GlobalOptions& flags) {
   return NewDetails(
       [&settings](const std::string& key) {
         auto it = settings.find(key);
@@ -23,7 +23,7 @@ Expected<Details> TryFromSettings(const Settings& settings, const DetailsFlags& 
       flags);
 }
 
-Details FromSettings(const Settings& settings, const DetailsFlags& flags) {
+Details FromSettings(const Settings& settings, const GlobalOptions& flags) {
   Expected<Details> details = TryFromSettings(settings, flags);
   EXPECT_TRUE(details) << details.error().message;
   return details ? *details : Details{};
@@ -37,7 +37,7 @@ TEST(Details, FlagsOverSettingsOverBuiltInEndpoint) {
   struct Case {
     const char* name;
     Settings settings;
-    DetailsFlags flags;
+    GlobalOptions flags;
     Details expected;
   };
   const std::string built_in = BuiltInAPIHost();
@@ -49,20 +49,23 @@ TEST(Details, FlagsOverSettingsOverBuiltInEndpoint) {
        {"p1", "t1", "settings:1"}},
       {"flags replace settings",
        {{"projectID", "p1"}, {"accessToken", "t1"}, {"apiHost", "settings:1"}},
-       {"p2", "t2", "flag:2"},
+       {.ArgProjectID = "p2", .ArgAccessToken = "t2", .ArgAPIHost = "flag:2"},
        {"p2", "t2", "flag:2"}},
       {"empty flags replace nothing",
        {{"projectID", "p1"}, {"accessToken", "t1"}, {"apiHost", "settings:1"}},
-       {"", "", ""},
+       {.ArgProjectID = "", .ArgAccessToken = "", .ArgAPIHost = ""},
        {"p1", "t1", "settings:1"}},
       {"empty apiHost setting falls back to the built-in endpoint",
        {{"apiHost", ""}},
        {},
        {"", "", built_in}},
-      {"flags alone", {}, {"p3", "t3", "localhost:9050"}, {"p3", "t3", "localhost:9050"}},
+      {"flags alone",
+       {},
+       {.ArgProjectID = "p3", .ArgAccessToken = "t3", .ArgAPIHost = "localhost:9050"},
+       {"p3", "t3", "localhost:9050"}},
       {"one flag among settings",
        {{"projectID", "p1"}, {"accessToken", "t1"}},
-       {"", "t9", ""},
+       {.ArgAccessToken = "t9"},
        {"p1", "t9", built_in}},
   };
   for (const Case& c : cases) {
@@ -96,7 +99,7 @@ TEST(Details, RequestTimeoutFlagOverSettingsOverThirtySeconds) {
       {"plus sign", {}, "+5s", std::chrono::seconds(5)},
   };
   for (const Case& c : cases) {
-    Details details = FromSettings(c.settings, {"", "", "", c.flag});
+    Details details = FromSettings(c.settings, {.ArgRequestTimeout = c.flag});
     EXPECT_EQ(details.RequestTimeout, c.expected) << c.name;
     EXPECT_EQ(details.GetContext().timeout, c.expected) << c.name;
   }
@@ -124,7 +127,7 @@ TEST(Details, RequestTimeoutThatIsNoDurationIsRefused) {
       {{{"requestTimeout", "-500ms"}}, "", "invalid requestTimeout setting \"-500ms\"" + negative},
   };
   for (const Case& c : cases) {
-    Expected<Details> details = TryFromSettings(c.settings, {"", "", "", c.flag});
+    Expected<Details> details = TryFromSettings(c.settings, {.ArgRequestTimeout = c.flag});
     ASSERT_FALSE(details) << c.error;
     EXPECT_EQ(details.error().message, c.error);
   }
@@ -148,8 +151,8 @@ TEST(Details, ParallelismFlagOverSettingOverSixteen) {
       {"flag over a bad setting", {{"parallelism", "many"}}, 2, 2},
   };
   for (const Case& c : cases) {
-    DetailsFlags flags;
-    flags.Parallelism = c.flag;
+    GlobalOptions flags;
+    flags.ArgParallelism = c.flag;
     EXPECT_EQ(FromSettings(c.settings, flags).Parallelism, c.expected) << c.name;
   }
 }
@@ -237,13 +240,13 @@ TEST(Details, FilesNamedBySettingsAreCheckedBeforeTheyAreRead) {
   EXPECT_EQ(checked, (std::vector<std::string>{"caFile ca.pem"}));
 
   checked.clear();
-  details = NewDetails(lookup, {.CAFile = "flag.pem"}, check);
+  details = NewDetails(lookup, {.ArgCAFile = "flag.pem"}, check);
   ASSERT_FALSE(details);
   EXPECT_EQ(details.error().message, "refused accessTokenFile");
   EXPECT_EQ(checked, (std::vector<std::string>{"accessTokenFile " + token}));
 
   checked.clear();
-  details = NewDetails(lookup, {.CAFile = "flag.pem", .AccessTokenFile = token}, check);
+  details = NewDetails(lookup, {.ArgCAFile = "flag.pem", .ArgAccessTokenFile = token}, check);
   ASSERT_TRUE(details) << details.error().message;
   EXPECT_EQ(details->AccessToken, "tok");
   EXPECT_TRUE(checked.empty());
@@ -251,7 +254,7 @@ TEST(Details, FilesNamedBySettingsAreCheckedBeforeTheyAreRead) {
 
 TEST(Details, ApiHostThatWinsIsReadBeforeAnyConnection) {
   const std::string form = ": expected HOST:PORT, http://HOST:PORT or https://HOST:PORT";
-  Expected<Details> bad_flag = TryFromSettings({}, {.APIHost = "ftp://h:21"});
+  Expected<Details> bad_flag = TryFromSettings({}, {.ArgAPIHost = "ftp://h:21"});
   ASSERT_FALSE(bad_flag);
   EXPECT_EQ(bad_flag.error().message,
             "invalid --api-host \"ftp://h:21\": the scheme must be http:// or https://");
@@ -259,12 +262,12 @@ TEST(Details, ApiHostThatWinsIsReadBeforeAnyConnection) {
   ASSERT_FALSE(bad_setting);
   EXPECT_EQ(bad_setting.error().message, "invalid apiHost setting \"h\"" + form);
   // The flag's scheme decides, whatever the settings file's host says.
-  Details flag_wins = FromSettings({{"apiHost", "h"}}, {.APIHost = "https://h:443"});
+  Details flag_wins = FromSettings({{"apiHost", "h"}}, {.ArgAPIHost = "https://h:443"});
   EXPECT_EQ(flag_wins.APIHost, "https://h:443");
   Details from_settings = FromSettings({{"apiHost", "https://h:443"}, {"caFile", "ca.pem"}}, {});
   EXPECT_EQ(from_settings.APIHost, "https://h:443");
   EXPECT_EQ(from_settings.CAFile, "ca.pem");
-  EXPECT_EQ(FromSettings({{"caFile", "settings.pem"}}, {.CAFile = "flag.pem"}).CAFile, "flag.pem");
+  EXPECT_EQ(FromSettings({{"caFile", "settings.pem"}}, {.ArgCAFile = "flag.pem"}).CAFile, "flag.pem");
 }
 
 TEST(Details, CAFileIsReadForTlsAlone) {
@@ -366,20 +369,26 @@ TEST(Details, TokenGivenDirectlyWinsOverATokenFileAtTheSameLevel) {
   const struct {
     const char* name;
     Settings settings;
-    DetailsFlags flags;
+    GlobalOptions flags;
     std::string token;
   } cases[] = {
-      {"token flag over token file flag", {}, {.AccessToken = "flag", .AccessTokenFile = missing}, "flag"},
+      {"token flag over token file flag",
+       {},
+       {.ArgAccessToken = "flag", .ArgAccessTokenFile = missing},
+       "flag"},
       {"token file flag over token setting",
        {{"accessToken", "setting"}, {"accessTokenFile", missing}},
-       {.AccessTokenFile = flag_file},
+       {.ArgAccessTokenFile = flag_file},
        "from-flag-file"},
       {"token setting over token file setting",
        {{"accessToken", "setting"}, {"accessTokenFile", missing}},
        {},
        "setting"},
       {"token file setting alone", {{"accessTokenFile", settings_file}}, {}, "from-settings-file"},
-      {"token flag over token file setting", {{"accessTokenFile", missing}}, {.AccessToken = "flag"}, "flag"},
+      {"token flag over token file setting",
+       {{"accessTokenFile", missing}},
+       {.ArgAccessToken = "flag"},
+       "flag"},
       {"empty token setting leaves the file",
        {{"accessToken", ""}, {"accessTokenFile", settings_file}},
        {},

@@ -1,3 +1,7 @@
+// Longer than 400 lines: the rules in words, the lookup of a field path and
+// the text and JSON forms of an explanation all read the same field tables,
+// and completion of the paths walks them as the lookup does; they change together.
+
 #include "configuration/schema/field_docs.h"
 
 #include <utility>

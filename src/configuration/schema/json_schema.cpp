@@ -1,3 +1,7 @@
+// Longer than 400 lines: one builder walks the field and rule tables and
+// writes every kind's schema; its steps (types, rules, records, variants of a
+// key's case) call one another and share its state.
+
 #include "configuration/schema/json_schema.h"
 
 #include <cmath>
