@@ -19,7 +19,7 @@ declare -A allowed=(
   [table]="table util"
   [cli]="cli util"
   [report]="report json util"
-  [selection]="selection cli util"
+  [selection]="selection util"
   [batch]="batch selection report cli client configuration record json util"
   [cmd]="cmd batch selection report cli table client update settings configuration record json util"
 )

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const loom::ManPageInfo info = InfoOfThisBuild();
-  std::vector<loom::ManPageFile> pages = loom::ManPages(loom::RootCommand(), info);
+  // The tree as help describes it, bound to options that no command runs with.
+  loom::Invocation unused;
+  const std::unique_ptr<loom::Command> root = loom::LoomCommandTree(unused);
+  std::vector<loom::ManPageFile> pages = loom::ManPages(*root, info);
 #ifdef LOOM_WITH_EMULATOR
   pages.push_back(
       {"loom-emulator.1", loom::ManPageFromUsage("loom-emulator", loom::emulator::EmulatorUsage(), info)});

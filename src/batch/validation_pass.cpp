@@ -94,7 +94,7 @@ struct PassOptions {
 // stand for: a reference that cannot be resolved is a finding of its own,
 // and no finding shows a value read.
 ValidationFindings ResolvedFindings(std::string_view text, const ReferenceFolders& folders,
-                                    const std::string& version) {
+                                    const std::string& version, const KindRegistry& registry) {
   ValidationFindings out;
   ResolvedDocument resolved = ResolveReferences(text, folders, &SecretFromEnvironment);
   for (const ReferenceFailure& failure : resolved.failures) {
@@ -102,7 +102,8 @@ ValidationFindings ResolvedFindings(std::string_view text, const ReferenceFolder
   }
   if (!resolved.failures.empty()) return out;
   const JsonDocument document(resolved.text);
-  for (auto& [location, message] : ValidateDocument(document, version, {.enabled = false}).problems) {
+  for (auto& [location, message] :
+       ValidateDocument(document, version, {.enabled = false}, registry).problems) {
     out.problems.insert_or_assign(MaskSecretValues(location, resolved.secrets),
                                   MaskSecretValues(message, resolved.secrets));
   }
@@ -158,9 +159,10 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
   const ReferenceCheck check{.path = file.path,
                              .selected_dir = options.pass.reference_root,
                              .require_references = options.pass.require_references};
-  ValidationFindings found = ValidateDocument(document, options.version, check);
+  ValidationFindings found = ValidateDocument(document, options.version, check, options.pass.registry);
   if (options.pass.resolve_references && found.problems.empty() && !found.notes.empty()) {
-    found = ResolvedFindings(*bytes, FoldersOf(file.path, options.pass.reference_root), options.version);
+    found = ResolvedFindings(*bytes, FoldersOf(file.path, options.pass.reference_root), options.version,
+                             options.pass.registry);
   }
   const ValidationResult& problems = found.problems;
   verdict.report.outcome = problems.empty() ? FileOutcome::kValid : FileOutcome::kInvalid;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_run.h"
+#include "configuration/object/kind_registry.h"
 #include "report/report_writer.h"
 #include "selection/file_stream.h"
 #include "util/expected.h"
@@ -74,6 +75,8 @@ struct ValidationPass {
   /// Whether each document's references are resolved, as apply resolves
   /// them, and the document validated with the values they stand for.
   bool resolve_references = false;
+  /// The kinds the documents may have: loom's own, unless a test brings kinds of its own.
+  const KindRegistry& registry = ProcessKindRegistry();
 };
 
 /// Reads, parses and validates the files of `files`, `pass.jobs` at a time,

@@ -9,25 +9,37 @@
 
 namespace loom {
 
+/// Where an invocation's text goes: the console's two streams when loom
+/// runs, buffers when a test runs a command. The streams are kept in order
+/// with each other by their owner; a command only writes to them.
+struct RunStreams {
+  /// Standard output: help, tables, settings lines.
+  std::ostream& out;
+  /// Standard error: a command's own output and error reports.
+  std::ostream& err;
+  /// Whether text for standard output may carry terminal colours.
+  bool out_colour = false;
+};
+
 /// What a run operation gets: its positional arguments and its outputs.
 /// Flag values reach it separately, in the options of its command.
 class CommandRun {
  public:
-  CommandRun(const Command& command, std::vector<std::string> positional, std::string_view version_string);
+  CommandRun(const Command& command, std::vector<std::string> positional, std::string_view version_string,
+             const RunStreams& streams);
 
   /// The positional arguments, flags removed, in order.
   std::vector<std::string> args;
 
   /// The command's own output (status lines, documents, reports): standard
   /// error. Buffered; end lines with '\n' rather than std::endl.
-  std::ostream& Out() const;
+  std::ostream& Out() const { return streams_.err; }
 
   /// Text written directly: tables, help, settings lines. Standard output.
-  std::ostream& Stdout() const;
+  std::ostream& Stdout() const { return streams_.out; }
 
-  /// Prints the command's help on standard output, as --help does; for
-  /// commands that show their help before an argument error.
-  void PrintHelp() const;
+  /// Whether Stdout() may carry terminal colours.
+  bool StdoutColour() const { return streams_.out_colour; }
 
   /// Writes out pending output, e.g. before a long wait on the network.
   void Flush() const;
@@ -48,6 +60,7 @@ class CommandRun {
  private:
   const Command& command_;
   std::string_view version_string_;
+  RunStreams streams_;
   int exit_status_ = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "cli/dispatch.h"
 
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -8,7 +7,6 @@
 #include "cli/command_run.h"
 #include "cli/flag_parser.h"
 #include "cli/help.h"
-#include "cli/output.h"
 #include "cli/suggestions.h"
 #include "util/error_text.h"
 #include "util/quote.h"
@@ -58,9 +56,8 @@ Selection SelectCommand(const Command& root, std::span<const std::string> args) 
 
 // A word naming none of `group`'s commands. Below the root, where a group
 // such as completion has only a few, the line names them all.
-int ReportUnknownCommand(const Command& group, const std::string& word) {
+int ReportUnknownCommand(const Command& group, const std::string& word, std::ostream& err) {
   const std::string path = CommandPath(group);
-  std::ostream& err = console::Stderr();
   err << "Error: unknown command " << QuoteText(word) << " for " << QuoteText(path);
   if (group.parent != nullptr) {
     std::string names;
@@ -78,9 +75,11 @@ int ReportUnknownCommand(const Command& group, const std::string& word) {
   return kFailureStatus;
 }
 
-int ReportFailure(const Command& command, const Error& error) {
+int ReportFailure(const Command& command, const Error& error, const RunStreams& streams) {
+  // A wrong use shows how the command is used before what was wrong.
+  if (error.show_help) streams.out << HelpText(command);
   if (error.shown) return kFailureStatus;
-  std::ostream& err = console::Stderr();
+  std::ostream& err = streams.err;
   // Messages pass on text from files and from the platform: its control
   // characters are shown, not acted on by the terminal.
   err << "Error: " << VisibleLines(error.message) << "\n";
@@ -89,54 +88,49 @@ int ReportFailure(const Command& command, const Error& error) {
 }
 
 int DispatchUnguarded(const Command& root, std::span<const std::string> args, std::string_view version_string,
-                      const std::function<void()>& read_settings) {
+                      const std::function<void(std::ostream&)>& read_settings, const RunStreams& streams) {
   Selection selection = SelectCommand(root, args);
-  if (selection.unknown_word) return ReportUnknownCommand(root, *selection.unknown_word);
+  if (selection.unknown_word) return ReportUnknownCommand(root, *selection.unknown_word, streams.err);
   const Command& command = *selection.command;
 
   bool help_requested = false;
   const Flag help_flag = HelpFlag(command, &help_requested);
   auto positional = ParseFlags(AllFlags(command, help_flag), selection.rest);
-  if (!positional) return ReportFailure(command, positional.error());
+  if (!positional) return ReportFailure(command, positional.error(), streams);
 
   // A group of commands given a word that names none of them, such as a
   // shell that completion does not know, is refused rather than helped.
   if (!help_requested && command.run == nullptr && command.parent != nullptr && !positional->empty()) {
-    return ReportUnknownCommand(command, positional->front());
+    return ReportUnknownCommand(command, positional->front(), streams.err);
   }
   if (help_requested || command.run == nullptr) {
-    console::Stdout() << HelpText(command);
+    streams.out << HelpText(command);
     return 0;
   }
 
-  if (command.reads_settings && read_settings) {
-    // The settings messages are printed by other means; keep them in place.
-    console::Flush();
-    read_settings();
-    std::fflush(stdout);
-  }
+  if (command.reads_settings && read_settings) read_settings(streams.out);
 
-  CommandRun run(command, std::move(*positional), version_string);
-  if (auto result = command.run(run); !result) return ReportFailure(command, result.error());
+  CommandRun run(command, std::move(*positional), version_string, streams);
+  if (auto result = command.run(run); !result) return ReportFailure(command, result.error(), streams);
   return run.ExitStatus();
 }
 
 }  // namespace
 
 int Dispatch(const Command& root, std::span<const std::string> args, std::string_view version_string,
-             const std::function<void()>& read_settings) {
+             const std::function<void(std::ostream&)>& read_settings, const RunStreams& streams) {
   // Whatever a command throws is reported like any other failure.
   try {
-    return DispatchUnguarded(root, args, version_string, read_settings);
+    return DispatchUnguarded(root, args, version_string, read_settings, streams);
   } catch (...) {
-    return ReportException(std::current_exception());
+    return ReportException(std::current_exception(), streams.err);
   }
 }
 
-int ReportException(const std::exception_ptr& failure) {
+int ReportException(const std::exception_ptr& failure, std::ostream& err) {
   // An exception's text was written for whoever wrote the code, and may
   // carry anything that passed through it: the user gets a fixed line.
-  console::Stderr() << "Error: " << UnexpectedFailureText(failure) << "\n";
+  err << "Error: " << UnexpectedFailureText(failure) << "\n";
   return kFailureStatus;
 }
 

@@ -39,7 +39,7 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
   const PruneRequest prune{
       .enabled = options.prune, .kinds = options.pruneKinds, .limit = options.pruneLimit};
   TRY(CheckPruneRequest(prune));
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(options.selection));
 
   // First phase: nothing is sent unless every file is valid.
   ValidatedFiles validated;

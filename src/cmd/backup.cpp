@@ -116,9 +116,14 @@ Expected<void> WriteItems(ConfigService& service, const std::string& kind, const
 }  // namespace
 
 Expected<void> RunBackup(CommandRun& run, const RunContext& context, const BackupOptions& options) {
+  return BackupConfigurations(run, context, options, &OpenConfigService);
+}
+
+Expected<void> BackupConfigurations(CommandRun& run, const RunContext& context, const BackupOptions& options,
+                                    const ConfigServiceOpener& open_service) {
   const std::time_t started = std::time(nullptr);
   TRY_ASSIGN(Details details, InvocationDetails(context));
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   std::string directory = "loom-" + TimeStamp(started);
   std::string kind;
   if (!run.args.empty()) {

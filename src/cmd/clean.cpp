@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "batch/validation_pass.h"
-#include "cli/output.h"
 #include "cmd/commands.h"
 #include "configuration/object/config_info.h"
 #include "configuration/object/project_kind.h"
@@ -64,14 +63,14 @@ Expected<void> RunClean(CommandRun& run, const CleanOptions& options) {
   if (options.overWrite && std::find(named.begin(), named.end(), kStandardInputName) != named.end()) {
     return Unexpected("--overwrite cannot rewrite standard input (-f -): clean it without --overwrite");
   }
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(options.selection));
   // In a pipeline the list of files or the patch is the whole output, so
   // that a script can read it as it is; the status lines would only repeat it.
   const bool pipeline = options.cleanCheck || options.cleanDiff;
   std::ostream discarded(nullptr);
   std::ostream& out = pipeline ? discarded : run.Out();
   out << status::kCleaning;
-  const DiffStyle diff_style{.colour = options.cleanDiff && console::UseColour(1)};
+  const DiffStyle diff_style{.colour = options.cleanDiff && run.StdoutColour()};
   const std::string working_dir = WorkingDirectory();
   size_t modified = 0;
   for (const std::string& path : paths) {

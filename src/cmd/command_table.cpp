@@ -52,14 +52,10 @@ std::unique_ptr<Command> LoomCommandTree(Invocation& invocation) {
   return root;
 }
 
-std::function<void()> SettingsReader(Invocation& invocation) {
-  return [&invocation] { invocation.context.settings = initConfig(invocation.context.global.cfgFile); };
-}
-
-const Command& RootCommand() {
-  static Invocation unused;
-  static const std::unique_ptr<Command> root = LoomCommandTree(unused);
-  return *root;
+std::function<void(std::ostream&)> SettingsReader(Invocation& invocation) {
+  return [&invocation](std::ostream& out) {
+    invocation.context.settings = initConfig(invocation.context.global.cfgFile, out);
+  };
 }
 
 }  // namespace loom

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "cli/command.h"
 #include "cmd/options.h"
@@ -18,10 +19,7 @@ std::unique_ptr<Command> LoomCommandTree(Invocation& invocation);
 /// Reads the settings of `invocation` once its flags are parsed (the
 /// --config-file flag names the file), for the dispatcher to call before a
 /// command that reads them.
-std::function<void()> SettingsReader(Invocation& invocation);
-
-/// The command tree as help, completion scripts and manual pages describe it,
-/// bound to options that no command runs with. Built on first use, then only read.
-const Command& RootCommand();
+/// The reader prints the settings file it uses on the stream it is handed.
+std::function<void(std::ostream&)> SettingsReader(Invocation& invocation);
 
 }  // namespace loom

@@ -3,6 +3,9 @@
 // The run operations of loom's eighteen commands, one per file of this folder.
 // The rows of the command tree (commands_online.cpp, commands_offline.cpp)
 // bind each to its command and to the options its flags are parsed into.
+// Each online command has a second entry point beside it that takes the
+// opener of its service, which tests hand a fake; the Run* entry point opens
+// the API.
 
 #include <chrono>
 #include <string>
@@ -40,11 +43,22 @@ Expected<void> ApplySelectedFiles(CommandRun& run, const RunContext& context, co
 /// `loom backup`.
 Expected<void> RunBackup(CommandRun& run, const RunContext& context, const BackupOptions& options);
 
+/// `loom backup` with the service opened by `open_service`: writes every
+/// stored configuration (of the kind given) into a new folder
+/// "loom-<local time>[-KIND]" of the working directory.
+Expected<void> BackupConfigurations(CommandRun& run, const RunContext& context, const BackupOptions& options,
+                                    const ConfigServiceOpener& open_service);
+
 /// `loom clean`.
 Expected<void> RunClean(CommandRun& run, const CleanOptions& options);
 
 /// `loom delete`.
 Expected<void> RunDelete(CommandRun& run, const RunContext& context);
+
+/// `loom delete` with the service opened by `open_service`: deletes the
+/// stored configuration of the kind and ID given.
+Expected<void> DeleteConfiguration(CommandRun& run, const RunContext& context,
+                                   const ConfigServiceOpener& open_service);
 
 /// The exit status of `loom diff` when a document differs from the project.
 inline constexpr int kDiffersStatus = 1;
@@ -65,6 +79,10 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
 /// Project configurations are refused before any call.
 Expected<void> RunDisableConfig(CommandRun& run, const RunContext& context, bool disable);
 
+/// RunDisableConfig with the service opened by `open_service`.
+Expected<void> SetConfigurationDisabled(CommandRun& run, const RunContext& context, bool disable,
+                                        const ConfigServiceOpener& open_service);
+
 /// `loom schema`: the JSON Schema of every document, or of the kind given,
 /// on standard output or with --output-dir as files.
 Expected<void> RunSchema(CommandRun& run, const SchemaOptions& options);
@@ -81,11 +99,25 @@ Expected<void> RunGenerate(CommandRun& run, const GenerateOptions& options);
 /// `loom get`.
 Expected<void> RunGet(CommandRun& run, const RunContext& context);
 
+/// `loom get` with the service opened by `open_service`: prints the stored
+/// document of the kind and ID given.
+Expected<void> GetConfiguration(CommandRun& run, const RunContext& context,
+                                const ConfigServiceOpener& open_service);
+
 /// `loom health`.
 Expected<void> RunHealth(CommandRun& run, const RunContext& context);
 
+/// `loom health` with the service opened by `open_service`: pings the
+/// platform, then lists a kind no project has to check the credentials.
+Expected<void> CheckHealth(CommandRun& run, const RunContext& context,
+                           const ConfigServiceOpener& open_service);
+
 /// `loom list`.
 Expected<void> RunList(CommandRun& run, const RunContext& context, const ListOptions& options);
+
+/// `loom list` with the service opened by `open_service`.
+Expected<void> ListConfigurations(CommandRun& run, const RunContext& context, const ListOptions& options,
+                                  const ConfigServiceOpener& open_service);
 
 /// How list and match print the stored configurations.
 enum class ListingFormat { kTable, kJson };
@@ -111,6 +143,11 @@ void PrintListing(CommandRun& run, const std::vector<ConfigurationListItem>& ite
 /// `loom match`.
 Expected<void> RunMatch(CommandRun& run, const RunContext& context, const MatchOptions& options);
 
+/// `loom match` with the service opened by `open_service`: the stored
+/// configurations that apply to the charge ID given (of the kind given).
+Expected<void> MatchConfigurations(CommandRun& run, const RunContext& context, const MatchOptions& options,
+                                   const ConfigServiceOpener& open_service);
+
 /// `loom self-update`.
 Expected<void> RunSelfUpdate(CommandRun& run, const SelfUpdateOptions& options);
 
@@ -119,6 +156,11 @@ Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options);
 
 /// `loom verify`.
 Expected<void> RunVerify(CommandRun& run, const RunContext& context);
+
+/// `loom verify` with the service opened by `open_service`: the platform's
+/// verification of the connection of the kind and ID given.
+Expected<void> VerifyConnection(CommandRun& run, const RunContext& context,
+                                const ConfigServiceOpener& open_service);
 
 /// `loom version`.
 Expected<void> RunVersion(CommandRun& run, const VersionOptions& options);

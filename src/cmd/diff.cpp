@@ -4,7 +4,6 @@
 #include "batch/compare_files.h"
 #include "batch/resolve_references.h"
 #include "batch/validation_pass.h"
-#include "cli/output.h"
 #include "client/grpc_config_service.h"
 #include "cmd/commands.h"
 #include "cmd/invocation_details.h"
@@ -39,7 +38,7 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
   const PruneRequest prune{
       .enabled = options.prune, .kinds = options.pruneKinds, .limit = options.pruneLimit};
   TRY(CheckPruneRequest(prune));
-  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(run, options.selection));
+  TRY_ASSIGN(std::vector<std::string> paths, SelectFiles(options.selection));
   ValidatedFiles validated;
   TRY_ASSIGN(bool all_valid, ValidateSelectedFiles(run.Out(), paths, kDiffVersion, options.jobs, validated,
                                                    options.selection.dir));
@@ -47,7 +46,7 @@ Expected<void> DiffSelectedFiles(CommandRun& run, const RunContext& context, con
   // The stored credentials are compared with the values the references name.
   TRY(ResolveValidatedReferences(paths, kDiffVersion, options.selection.dir, validated));
 
-  const DiffStyle style{.colour = console::UseColour(1)};
+  const DiffStyle style{.colour = run.StdoutColour()};
   std::ostream& diffs = run.Stdout();
   TRY_ASSIGN(bool differs,
              CompareValidatedFiles(

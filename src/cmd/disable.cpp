@@ -13,10 +13,10 @@ namespace {
 constexpr const char* kDisableVersion = "v1";
 
 Expected<void> DisableConfig(const RunContext& context, const std::string& kind, const std::string& id,
-                             bool disable) {
+                             bool disable, const ConfigServiceOpener& open_service) {
   TRY_ASSIGN(Details details, InvocationDetails(context));
   if (IsProjectKind(kind)) return Unexpected("cannot disable/enable kind: Project configs");
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   TRY_ASSIGN(std::string stored, service->ConfigurationGet(kind, id));
   TRY_ASSIGN(std::string rewritten, Disable(disable, stored, kDisableVersion));
   TRY_ASSIGN(ConfigurationResult result, service->ConfigurationApply(rewritten));
@@ -29,13 +29,15 @@ Expected<void> DisableConfig(const RunContext& context, const std::string& kind,
 }  // namespace
 
 Expected<void> RunDisableConfig(CommandRun& run, const RunContext& context, bool disable) {
-  if (run.args.size() < 2) {
-    run.PrintHelp();
-    return Unexpected("required arguments not supplied: kind id");
-  }
+  return SetConfigurationDisabled(run, context, disable, &OpenConfigService);
+}
+
+Expected<void> SetConfigurationDisabled(CommandRun& run, const RunContext& context, bool disable,
+                                        const ConfigServiceOpener& open_service) {
+  if (run.args.size() < 2) return Unexpected(UsageError("required arguments not supplied: kind id"));
   const std::string& kind = run.args[0];
   const std::string& id = run.args[1];
-  TRY(DisableConfig(context, kind, id, disable));
+  TRY(DisableConfig(context, kind, id, disable, open_service));
   run.Out() << "Config " << VisibleText(kind) << ' ' << VisibleText(id)
             << (disable ? " DISABLED\n" : " ENABLED\n");
   return Ok();

@@ -31,11 +31,10 @@ Expected<void> RunGenerate(CommandRun& run, const GenerateOptions& options) {
     return Ok();
   }
   if (Templates().find(options.configTemplate) == Templates().end()) {
-    run.PrintHelp();
     if (!options.configTemplate.empty()) {
-      return Unexpected("'" + options.configTemplate + "' is not a valid config\n");
+      return Unexpected(UsageError("'" + options.configTemplate + "' is not a valid config\n"));
     }
-    return Unexpected("you must specify a config to generate");
+    return Unexpected(UsageError("you must specify a config to generate"));
   }
   TRY_ASSIGN(std::string document,
              Generate(options.configTemplate, options.configVersion, options.prettyPrint, run.Stdout()));

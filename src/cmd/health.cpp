@@ -13,22 +13,21 @@ constexpr const char* kTestKind = "healthtestfakekind";
 }  // namespace
 
 Expected<void> RunHealth(CommandRun& run, const RunContext& context) {
+  return CheckHealth(run, context, &OpenConfigService);
+}
+
+Expected<void> CheckHealth(CommandRun& run, const RunContext& context,
+                           const ConfigServiceOpener& open_service) {
   TRY_ASSIGN(Details details, InvocationDetails(context));
-  if (details.ProjectID.empty()) {
-    run.PrintHelp();
-    return Unexpected("no project ID available");
-  }
-  if (details.AccessToken.empty()) {
-    run.PrintHelp();
-    return Unexpected("no access token available");
-  }
+  if (details.ProjectID.empty()) return Unexpected(UsageError("no project ID available"));
+  if (details.AccessToken.empty()) return Unexpected(UsageError("no access token available"));
   // Checked before the project ID is shown: what cannot be sent is not
   // printed either.
   TRY(details.Check());
   std::ostream& out = run.Out();
   out << "Connecting to project \"" << details.ProjectID << "\"\n";
   run.Flush();
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   TRY_ASSIGN(std::string echoed, service->Ping(kPingValue));
   // A check that fails makes the command fail, so that a script can rely on
   // it; the line printed says why, and no "Error:" line repeats it.

@@ -1,6 +1,5 @@
 #include "cmd/init_config.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -39,14 +38,9 @@ SettingsStore StoreOf(SettingsLoad load) {
 
 }  // namespace
 
-SettingsStore initConfig(const std::string& cfgFile) {
+SettingsStore initConfig(const std::string& cfgFile, std::ostream& out) {
   SettingsLoad load = LoadInvocationSettings(cfgFile, true);
-  if (!load.message.empty()) {
-    // One write per line, so that the line is never split around the
-    // command's own output.
-    std::string line = load.message + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
+  if (!load.message.empty()) out << load.message << '\n';
   return StoreOf(std::move(load));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "settings/settings_store.h"
@@ -8,12 +9,12 @@ namespace loom {
 
 /// Finds and reads the settings file (the one named by --config-file,
 /// `cfgFile`, or ".loom.<ext>" in the working or home directory), printing
-/// "Using config file:" or "Error using config file:" on standard output, and
+/// "Using config file:" or "Error using config file:" on `out`, and
 /// returns the settings of this invocation: the keys of kGlobalSettings,
 /// matched without regard to case, found in a non-empty environment variable
 /// (only when no --config-file was given), else in the file. Never fails: without a file
 /// the settings are empty.
-SettingsStore initConfig(const std::string& cfgFile);
+SettingsStore initConfig(const std::string& cfgFile, std::ostream& out);
 
 /// The settings of completion, whose standard output the shell reads as
 /// candidates: those initConfig finds, printing nothing, except that a

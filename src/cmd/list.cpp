@@ -10,12 +10,17 @@
 namespace loom {
 
 Expected<void> RunList(CommandRun& run, const RunContext& context, const ListOptions& options) {
+  return ListConfigurations(run, context, options, &OpenConfigService);
+}
+
+Expected<void> ListConfigurations(CommandRun& run, const RunContext& context, const ListOptions& options,
+                                  const ConfigServiceOpener& open_service) {
   // A misspelt format is refused before anything is asked of the platform.
   TRY_ASSIGN(ListingFormat format, ParseListingFormat(options.outputFormat));
   // The connection comes first, so that its failure is reported before an
   // argument error.
   TRY_ASSIGN(Details details, InvocationDetails(context));
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   std::string kind;
   if (!run.args.empty()) {
     if (IsProjectKind(run.args[0])) return Unexpected("cannot list kind: Project configs");

@@ -12,6 +12,9 @@ namespace loom {
 
 int Execute(std::string_view version_string, int argc, char** argv) {
   int status = kFailureStatus;
+  // Every command writes to the console through the streams it is handed.
+  const RunStreams streams{
+      .out = console::Stdout(), .err = console::Stderr(), .out_colour = console::UseColour(1)};
   // Dispatch reports what commands throw; this catches what building the
   // tree or the arguments might.
   try {
@@ -20,9 +23,9 @@ int Execute(std::string_view version_string, int argc, char** argv) {
     // The flags and settings of this invocation, which its command is handed.
     Invocation invocation;
     std::unique_ptr<Command> root = LoomCommandTree(invocation);
-    status = Dispatch(*root, args, version_string, SettingsReader(invocation));
+    status = Dispatch(*root, args, version_string, SettingsReader(invocation), streams);
   } catch (...) {
-    status = ReportException(std::current_exception());
+    status = ReportException(std::current_exception(), streams.err);
   }
   // Output that never arrived fails the invocation, whatever the command
   // made of it. When standard error is what fails, the report is lost too,

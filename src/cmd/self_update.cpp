@@ -5,8 +5,7 @@
 namespace loom {
 
 Expected<void> RunSelfUpdate(CommandRun& run, const SelfUpdateOptions& options) {
-  run.Flush();
-  return RunSelfUpdate(run.VersionString(), options.remoteVersion);
+  return RunSelfUpdate(run.VersionString(), options.remoteVersion, run.Stdout());
 }
 
 }  // namespace loom

@@ -14,7 +14,7 @@ namespace loom {
 Expected<void> RunValidate(CommandRun& run, const ValidateOptions& options) {
   // A misspelt format is refused before any file is read.
   TRY_ASSIGN(ReportFormat format, ParseReportFormat(options.outputFormat));
-  TRY_ASSIGN(FileStream files, SelectFileStream(run, options.selection));
+  TRY_ASSIGN(FileStream files, SelectFileStream(options.selection));
   // A SARIF log names loom's version and the folder its releases are
   // published in, where a reader of the log finds it.
   const std::string_view version = run.VersionString().substr(0, run.VersionString().find('-'));

@@ -20,18 +20,22 @@ void PrintIfSet(std::ostream& out, std::string_view label, std::string_view valu
 }  // namespace
 
 Expected<void> RunVerify(CommandRun& run, const RunContext& context) {
+  return VerifyConnection(run, context, &OpenConfigService);
+}
+
+Expected<void> VerifyConnection(CommandRun& run, const RunContext& context,
+                                const ConfigServiceOpener& open_service) {
   std::string kind;
   std::string id;
   if (run.args.size() == 2) {
     kind = run.args[0];
     id = run.args[1];
   } else if (!run.args.empty()) {
-    run.PrintHelp();
-    return Unexpected("you must specify a kind and ID");
+    return Unexpected(UsageError("you must specify a kind and ID"));
   }
   if (IsProjectKind(kind)) return Unexpected("cannot verify kind: Project configs");
   TRY_ASSIGN(Details details, InvocationDetails(context));
-  TRY_ASSIGN(std::unique_ptr<ConfigService> service, OpenConfigService(details));
+  TRY_ASSIGN(std::unique_ptr<ConfigService> service, open_service(details));
   TRY_ASSIGN(ConnectionReport report, service->ConnectionValidate(kind, id));
 
   std::ostream& out = run.Out();

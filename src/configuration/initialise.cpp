@@ -4,10 +4,10 @@
 
 namespace loom {
 
-KindRegistry& ProcessKindRegistry() {
+const KindRegistry& ProcessKindRegistry() {
   // Filled on first use, so that no caller has to remember to register the
-  // kinds before decoding a document.
-  static KindRegistry* const kRegistry = [] {
+  // kinds before decoding a document; read only from then on.
+  static const KindRegistry* const kRegistry = [] {
     auto* registry = new KindRegistry();
     Initialise(*registry);
     return registry;

@@ -28,12 +28,9 @@ Expected<void> processDir(const std::string& dir, bool recursive, std::vector<st
 namespace {
 
 // The directory to scan as an absolute path, after the check that no files are given too.
-Expected<std::string> DirectoryToScan(CommandRun& run, const std::vector<std::string>& files,
-                                      const std::string& dir) {
-  if (!files.empty()) {
-    run.PrintHelp();
-    return Unexpected("you cannot specify both a directory, and files to process");
-  }
+Expected<std::string> DirectoryToScan(const std::vector<std::string>& files, const std::string& dir) {
+  if (!files.empty())
+    return Unexpected(UsageError("you cannot specify both a directory, and files to process"));
   if (dir[0] == '/') return dir;
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr) return Unexpected(OsErrorText("getwd", "", errno));
@@ -51,32 +48,26 @@ Expected<void> CheckStandardInputOnce(const std::vector<std::string>& files) {
 
 }  // namespace
 
-Expected<FileStream> SelectFileStream(CommandRun& run, const FileSelection& selection) {
+Expected<FileStream> SelectFileStream(const FileSelection& selection) {
   const auto& [files, dir, recursive] = selection;
   TRY(CheckStandardInputOnce(files));
   if (!dir.empty()) {
-    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, dir));
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(files, dir));
     TRY_ASSIGN(bool any, DirectoryWalk::Check(absolute, recursive));
     if (any) return FileStream(DirectoryWalk(absolute, recursive));
   }
-  if (files.empty()) {
-    run.PrintHelp();
-    return Unexpected("no files or directories selected");
-  }
+  if (files.empty()) return Unexpected(UsageError("no files or directories selected"));
   return FileStream(files);
 }
 
-Expected<std::vector<std::string>> SelectFiles(CommandRun& run, const FileSelection& selection) {
+Expected<std::vector<std::string>> SelectFiles(const FileSelection& selection) {
   std::vector<std::string> files = selection.files;
   TRY(CheckStandardInputOnce(files));
   if (!selection.dir.empty()) {
-    TRY_ASSIGN(std::string absolute, DirectoryToScan(run, files, selection.dir));
+    TRY_ASSIGN(std::string absolute, DirectoryToScan(files, selection.dir));
     TRY(processDir(absolute, selection.recursive, files));
   }
-  if (files.empty()) {
-    run.PrintHelp();
-    return Unexpected("no files or directories selected");
-  }
+  if (files.empty()) return Unexpected(UsageError("no files or directories selected"));
   return files;
 }
 

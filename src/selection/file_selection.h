@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_run.h"
 #include "selection/file_stream.h"
 #include "util/expected.h"
 
@@ -20,15 +19,16 @@ struct FileSelection {
 };
 
 /// The paths to process, in order: the files as given, or the ".json" files
-/// of the directory (searched recursively when asked). Prints the command's
-/// help before the two selection errors. Standard input ("-") may be named
-/// once only.
-Expected<std::vector<std::string>> SelectFiles(CommandRun& run, const FileSelection& selection);
+/// of the directory (searched recursively when asked). The two selection
+/// errors (none selected, both a directory and files) are usage errors, for
+/// the command's help to be shown before them. Standard input ("-") may be
+/// named once only.
+Expected<std::vector<std::string>> SelectFiles(const FileSelection& selection);
 
-/// The same selection as SelectFiles, with the same errors printed and
-/// returned before any file is read, given one file at a time: a directory
-/// is read once to find its errors and again as the files are taken.
-Expected<FileStream> SelectFileStream(CommandRun& run, const FileSelection& selection);
+/// The same selection as SelectFiles, with the same errors returned before
+/// any file is read, given one file at a time: a directory is read once to
+/// find its errors and again as the files are taken.
+Expected<FileStream> SelectFileStream(const FileSelection& selection);
 
 /// Appends the ".json" files of `dir` (and of its subdirectories when
 /// `recursive`) to `files`, depth first in byte order of the entry names.

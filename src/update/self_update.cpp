@@ -25,11 +25,10 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-void PrintLine(std::FILE* out, std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fputc('\n', out);
+void PrintLine(std::ostream& out, std::string_view line) {
+  out << line << '\n';
   // Progress must show before a long download starts.
-  std::fflush(out);
+  out.flush();
 }
 
 Expected<HttpsResponse> Fetch(const std::string& url, const HttpsOptions& options) {
@@ -40,7 +39,7 @@ Expected<HttpsResponse> Fetch(const std::string& url, const HttpsOptions& option
 
 // The line is the user's account of what went wrong; the error only marks the
 // run as failed, so that the reason is not printed twice.
-Unexpected Refuse(std::FILE* out, std::string_view reason) {
+Unexpected Refuse(std::ostream& out, std::string_view reason) {
   PrintLine(out, "Failed to update loom " + std::string(reason));
   return Unexpected("update failed");
 }
@@ -97,7 +96,7 @@ UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_
   return options;
 }
 
-Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out) {
+Expected<void> SelfUpdate(const UpdateOptions& options, std::ostream& out) {
   TRY(RefuseAPackagedExecutable(options));
   const HttpsOptions& https = options.https;
 
@@ -161,8 +160,9 @@ Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out) {
   return Ok();
 }
 
-Expected<void> RunSelfUpdate(std::string_view version_string, std::string_view requested_version) {
-  return SelfUpdate(DefaultUpdateOptions(version_string, requested_version), stdout);
+Expected<void> RunSelfUpdate(std::string_view version_string, std::string_view requested_version,
+                             std::ostream& out) {
+  return SelfUpdate(DefaultUpdateOptions(version_string, requested_version), out);
 }
 
 }  // namespace loom

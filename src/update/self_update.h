@@ -3,7 +3,7 @@
 // Replaces the running loom with a newer release from the update server, after
 // checking the download against the checksum published next to it.
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -32,9 +32,11 @@ UpdateOptions DefaultUpdateOptions(std::string_view version_string, std::string_
 /// An executable that an installed package owns is refused before anything is
 /// fetched, with an error that says to update the package instead. A release that cannot be verified or
 /// installed prints "Failed to update loom " and the reason, then fails with "update failed".
-Expected<void> SelfUpdate(const UpdateOptions& options, std::FILE* out);
+Expected<void> SelfUpdate(const UpdateOptions& options, std::ostream& out);
 
-/// The run operation of `self-update`: SelfUpdate with DefaultUpdateOptions, printing on standard output.
-Expected<void> RunSelfUpdate(std::string_view version_string, std::string_view requested_version);
+/// The run operation of `self-update`: SelfUpdate with DefaultUpdateOptions,
+/// printing on `out` (standard output).
+Expected<void> RunSelfUpdate(std::string_view version_string, std::string_view requested_version,
+                             std::ostream& out);
 
 }  // namespace loom

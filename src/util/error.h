@@ -16,6 +16,9 @@ struct Error {
   /// True when the command has already told the user why it failed in lines
   /// of its own: no "Error:" line follows, only the failing exit status.
   bool shown = false;
+  /// True for a wrong use of the command (a missing argument, two selections
+  /// that exclude each other): its help is printed before the "Error:" line.
+  bool show_help = false;
 
   Error() = default;
   explicit Error(std::string msg, int status_code = -1) : message(std::move(msg)), code(status_code) {}
@@ -25,6 +28,13 @@ struct Error {
 inline Error ShownFailure(std::string message) {
   Error error(std::move(message));
   error.shown = true;
+  return error;
+}
+
+/// A wrong use of the command, reported after the command's help.
+inline Error UsageError(std::string message) {
+  Error error(std::move(message));
+  error.show_help = true;
   return error;
 }
 

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
 #include "cli/command_run.h"
-#include "cli/output.h"
 #include "configuration/object/kind_registry.h"
 #include "report/report_text.h"
 #include "support/temp_dir.h"
@@ -66,14 +66,13 @@ TEST(ReadValidatedFile, CopiesAndDigestsRefuseWhatChanged) {
     const std::vector<std::string> paths = {dir.Write("copied.json", Policy("alpha")).string(),
                                             dir.Write("digested.json", Policy("alpha")).string()};
     Command command{.name = "apply", .use = "apply"};
-    CommandRun run(command, {}, "0.0.0-test-0");
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandRun run(command, {}, "0.0.0-test-0", {.out = out, .err = err});
     ValidatedFiles validated;
     // Room for the first file only.
     validated.copy_budget = Policy("alpha").size() + 1;
-    ::testing::internal::CaptureStderr();
     Expected<bool> valid = ValidateSelectedFiles(run.Out(), paths, "v1", 2, validated);
-    console::Flush();
-    ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(valid && *valid);
     ASSERT_EQ(validated.digested, (std::vector<bool>{false, true}));
 
@@ -124,20 +123,19 @@ class RecordingReport final : public ReportWriter {
 // The pass of validate, run over `paths` by `jobs` threads, with the status
 // lines on standard error when no report is given.
 Expected<bool> ValidatePaths(const std::vector<std::string>& paths, ReportWriter* report, int jobs,
-                             std::string* err) {
-  TextReportWriter lines(console::Stderr());
+                             std::string* err, const KindRegistry& registry = ProcessKindRegistry()) {
+  std::ostringstream status_lines;
+  TextReportWriter lines(status_lines);
   FileStream files(paths);
-  ::testing::internal::CaptureStderr();
   Expected<bool> valid = Expected<bool>(Unexpected("not run"));
   try {
-    valid = ValidateFiles(files, {.version = "v1", .jobs = jobs, .report = report ? *report : lines});
+    valid = ValidateFiles(
+        files, {.version = "v1", .jobs = jobs, .report = report ? *report : lines, .registry = registry});
   } catch (...) {
-    console::Flush();
-    *err = ::testing::internal::GetCapturedStderr();
+    *err = status_lines.str();
     throw;
   }
-  console::Flush();
-  *err = ::testing::internal::GetCapturedStderr();
+  *err = status_lines.str();
   return valid;
 }
 
@@ -145,17 +143,10 @@ Expected<bool> ValidatePaths(const std::vector<std::string>& paths, ReportWriter
 // instead of the exception's, on one thread as on several; with a report the
 // pass goes on to the files after it.
 TEST(ValidateFiles, ACheckThatThrowsBecomesItsFilesError) {
-  // The kinds are the test's own, and leave the registry with it.
-  struct Registered {
-    Registered() {
-      AddKindHandler(NewKindHandler("TestThrowsText", "v1", &ThrowText));
-      AddKindHandler(NewKindHandler("TestThrowsNoMemory", "v1", &ThrowNoMemory));
-    }
-    ~Registered() {
-      ProcessKindRegistry().kindHandlers.erase("TestThrowsText");
-      ProcessKindRegistry().kindHandlers.erase("TestThrowsNoMemory");
-    }
-  } registered;
+  // loom's kinds, and two of the test's own.
+  KindRegistry registry = ProcessKindRegistry();
+  AddKindHandler(NewKindHandler("TestThrowsText", "v1", &ThrowText), registry);
+  AddKindHandler(NewKindHandler("TestThrowsNoMemory", "v1", &ThrowNoMemory), registry);
   const struct {
     const char* kind;
     const char* reason;
@@ -171,7 +162,7 @@ TEST(ValidateFiles, ACheckThatThrowsBecomesItsFilesError) {
     for (int jobs : {1, 4}) {
       SCOPED_TRACE(std::string(c.kind) + " with " + std::to_string(jobs) + " threads");
       std::string err;
-      Expected<bool> valid = ValidatePaths(paths, nullptr, jobs, &err);
+      Expected<bool> valid = ValidatePaths(paths, nullptr, jobs, &err, registry);
       ASSERT_FALSE(valid);
       EXPECT_EQ(valid.error().message, error);
       std::string expected_err = "Validating:\n";
@@ -179,7 +170,7 @@ TEST(ValidateFiles, ACheckThatThrowsBecomesItsFilesError) {
       EXPECT_EQ(err, expected_err);
 
       RecordingReport report;
-      valid = ValidatePaths(paths, &report, jobs, &err);
+      valid = ValidatePaths(paths, &report, jobs, &err, registry);
       ASSERT_FALSE(valid);
       EXPECT_EQ(valid.error().message, error);
       EXPECT_EQ(err, "");

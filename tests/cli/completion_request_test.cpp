@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/completion.h"
 #include "cli/dispatch.h"
-#include "cli/output.h"
 
 namespace loom {
 namespace {
@@ -43,14 +43,12 @@ class CompletionRequestTest : public ::testing::Test {
   // Standard output of `tool __complete -- words...`; standard error must stay empty.
   std::string Request(std::vector<std::string> words) {
     words.insert(words.begin(), {"__complete", "--"});
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = Dispatch(root_, words, "1", nullptr);
-    console::Flush();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = Dispatch(root_, words, "1", nullptr, {.out = out, .err = err});
+    EXPECT_EQ(err.str(), "");
     EXPECT_EQ(status, 0);
-    return out;
+    return out.str();
   }
 
   Command root_;

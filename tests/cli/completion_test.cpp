@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "cmd/command_table.h"
 #include "support/process.h"
+#include "support/root_command.h"
 #include "support/shell_completion.h"
 #include "support/temp_dir.h"
 
 namespace loom {
 namespace {
+
+using test::RootCommand;
 
 // The scripts loaded into the real shells, completing lines with the cursor
 // at their end in a folder of a few documents, as pressing TAB would.

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/command_run.h"
 #include "cli/help_command.h"
-#include "cli/output.h"
 
 namespace loom {
 namespace {
@@ -18,9 +17,9 @@ namespace {
 std::string g_name;
 int g_settings_reads = 0;
 
-void ReadSettings() {
+void ReadSettings(std::ostream& out) {
   ++g_settings_reads;
-  std::fputs("settings read\n", stdout);  // printed through C stdio, as the settings reader does
+  out << "settings read\n";
 }
 
 Expected<void> Fail(CommandRun&) { return Unexpected("it broke"); }
@@ -56,10 +55,7 @@ Expected<void> Differs(CommandRun& run) {
   return Ok();
 }
 
-Expected<void> HelpThenFail(CommandRun& run) {
-  run.PrintHelp();
-  return Unexpected("required arguments not supplied");
-}
+Expected<void> HelpThenFail(CommandRun&) { return Unexpected(UsageError("required arguments not supplied")); }
 
 // A small tree with the shapes that matter: quiet and loud failures, a
 // command that throws, the help command and a global flag.
@@ -156,13 +152,12 @@ class DispatchTest : public ::testing::Test {
 
   Outcome Run(const std::vector<std::string>& args) {
     g_settings_reads = 0;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
+    std::ostringstream out;
+    std::ostringstream err;
     Outcome outcome;
-    outcome.status = Dispatch(tree_, args, "1.2.3-abc-0", &ReadSettings);
-    console::Flush();
-    outcome.out = ::testing::internal::GetCapturedStdout();
-    outcome.err = ::testing::internal::GetCapturedStderr();
+    outcome.status = Dispatch(tree_, args, "1.2.3-abc-0", &ReadSettings, {.out = out, .err = err});
+    outcome.out = out.str();
+    outcome.err = err.str();
     outcome.settings_reads = g_settings_reads;
     return outcome;
   }

@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "cmd/command_table.h"
 #include "support/fixtures.h"
 #include "support/help_fixtures.h"
+#include "support/root_command.h"
 
 namespace loom {
 namespace {
+
+using test::RootCommand;
 
 constexpr const char* kGlobalFlags =
     "Global Flags:\n"

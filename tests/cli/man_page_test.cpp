@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/command_table.h"
+#include "support/root_command.h"
 
 namespace loom {
 namespace {
+
+using test::RootCommand;
 
 Expected<void> Nothing(CommandRun&) { return Ok(); }
 

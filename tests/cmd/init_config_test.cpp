@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -50,10 +51,9 @@ class InitConfigTest : public testing::Test {
 
   // What initConfig printed; the settings it read are left in settings_.
   std::string RunInitConfig(const std::string& cfg_file = "") {
-    testing::internal::CaptureStdout();
-    settings_ = initConfig(cfg_file);
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    std::ostringstream out;
+    settings_ = initConfig(cfg_file, out);
+    return out.str();
   }
 
   SettingsStore settings_;

@@ -2,23 +2,27 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
 #include "cli/command_run.h"
-#include "cli/output.h"
 #include "cmd/commands.h"
 #include "configuration/object/kind_registry.h"
 #include "configuration/object/specification.h"
+#include "configuration/schema/document_model.h"
+#include "configuration/schema/field_docs.h"
+#include "configuration/schema/json_schema.h"
 #include "json/document.h"
 #include "record/field.h"
 
 namespace loom {
 namespace {
 
-// A kind that exists only as a field table, registered by the test: schema
-// and explain must show it without knowing it.
+// A kind that exists only as a field table, registered by the test in a
+// registry of its own: the schema and the explanation must show it without
+// knowing it.
 struct TestWidget : SpecificationOf<TestWidget> {
   std::string Colour;
   int32_t Size = 0;
@@ -45,11 +49,11 @@ template <class Options>
 Outcome RunCommand(Expected<void> (*runner)(CommandRun&, const Options&), const Options& options,
                    std::vector<std::string> args) {
   Command command{.name = "test", .use = "test"};
-  CommandRun run(command, std::move(args), "0.0.0-test-0");
-  ::testing::internal::CaptureStdout();
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandRun run(command, std::move(args), "0.0.0-test-0", {.out = out, .err = err});
   Expected<void> result = runner(run, options);
-  console::Flush();
-  return {std::move(result), ::testing::internal::GetCapturedStdout()};
+  return {std::move(result), out.str()};
 }
 
 Outcome Explain(const std::string& path, const std::string& library = "",
@@ -81,13 +85,14 @@ std::string Compact(const JsonValue* v) {
 TEST(SchemaExplainTest, AKindRegisteredInTheTablesShowsInBoth) {
   std::vector<KindHandler> rows;
   AppendKindRows<TestWidget>(rows);
-  for (const KindHandler& row : rows) AddKindHandler(row);
+  KindRegistry registry = ProcessKindRegistry();
+  for (const KindHandler& row : rows) AddKindHandler(row, registry);
+  const DocumentModel model = ModelOf(registry);
 
-  Outcome schema = RunCommand(RunSchema, SchemaOptions{}, {"TestWidget"});
-  ASSERT_TRUE(schema.result) << schema.result.error().message;
-  JsonDocument document(schema.out);
+  const std::string schema = JsonSchemaText(model, "TestWidget");
+  JsonDocument document(schema);
   auto root = document.WholeValue();
-  ASSERT_TRUE(root) << schema.out;
+  ASSERT_TRUE(root) << schema;
   const JsonValue& widget = *At(**root, {"$defs", "TestWidget"});
   EXPECT_EQ(Compact(At(widget, {"properties", "colour"})),
             R"({"description":"The widget's colour","type":["string","null"]})");
@@ -100,9 +105,9 @@ TEST(SchemaExplainTest, AKindRegisteredInTheTablesShowsInBoth) {
   EXPECT_EQ(Compact(At(**root, {"$defs", "Definition", "then", "properties", "kind"})),
             R"({"type":"string","enum":["TestWidget"]})");
 
-  Outcome text = Explain("TestWidget");
-  ASSERT_TRUE(text.result) << text.result.error().message;
-  EXPECT_EQ(text.out,
+  const ExplainLookup lookup = loom::Explain(model, "TestWidget");
+  ASSERT_TRUE(lookup.found);
+  EXPECT_EQ(ExplanationText(*lookup.found),
             "TestWidget\n"
             "The fields of the spec of a TestWidget document (specVersion v1)\n"
             "\n"

@@ -155,6 +155,38 @@ TEST(Cli, EveryCommandPrintsTheHelpOfItsFixture) {
   }
 }
 
+// A selection that cannot be made is a wrong use of the command: its help
+// comes first on standard output, then the error. Standard input named twice
+// is no wrong use of the flags, and shows no help.
+TEST(Cli, AWrongSelectionShowsTheHelpBeforeTheError) {
+  const struct {
+    std::vector<std::string> args;
+    bool help;
+    std::string error;
+  } cases[] = {
+      {{"validate"}, true, "no files or directories selected"},
+      {{"clean"}, true, "no files or directories selected"},
+      {{"apply"}, true, "no files or directories selected"},
+      {{"diff"}, true, "no files or directories selected"},
+      {{"validate", "-d", ".", "-f", "a.json"},
+       true,
+       "you cannot specify both a directory, and files to process"},
+      {{"apply", "-d", ".", "-f", "a.json"},
+       true,
+       "you cannot specify both a directory, and files to process"},
+      {{"validate", "-f", "-", "-f", "-"},
+       false,
+       "-f names standard input (-) more than once: it can be read only once"},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    const test::ProcessResult result = RunLoom(c.args, dir);
+    EXPECT_EQ(result.out, c.help ? test::HelpOf(c.args[0]) : "") << c.args.size() << " " << c.args[0];
+    EXPECT_EQ(result.err, "Error: " + c.error + "\n") << c.args[0];
+    EXPECT_EQ(result.status, 255) << c.args[0];
+  }
+}
+
 // Help asked for by flag, or the root alone, reads no settings; the help
 // command is a command and reads them first.
 TEST(Cli, OnlyRunningCommandsReadTheSettings) {

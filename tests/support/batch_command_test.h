@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
 #include "cli/command_run.h"
-#include "cli/output.h"
 #include "client/config_service.h"
 #include "cmd/options.h"
 #include "support/fake_config_service.h"
@@ -53,14 +53,11 @@ class BatchCommandTest : public ::testing::Test {
                    std::vector<std::string> files) {
     options.selection.files = std::move(files);
     Command command{.name = name, .use = name};
-    CommandRun run(command, {}, "0.0.0-test-0");
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandRun run(command, {}, "0.0.0-test-0", {.out = out, .err = err});
     Expected<void> result = runner(run, context_, options, FakeConfigService::Opener(fake_));
-    console::Flush();
-    std::string out = ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    return {std::move(result), run.ExitStatus(), std::move(out), std::move(err)};
+    return {std::move(result), run.ExitStatus(), out.str(), err.str()};
   }
 
   TempDir docs_;

@@ -30,11 +30,15 @@ ConfigServiceOpener FakeConfigService::Opener(std::shared_ptr<FakeConfigState> s
   };
 }
 
-Expected<std::string> FakeConfigService::Ping(const std::string&) { return NotScripted("Ping"); }
+Expected<std::string> FakeConfigService::Ping(const std::string& value) {
+  state_->calls.push_back("Ping " + value);
+  if (!state_->ping_answer) return NotScripted("Ping");
+  return *state_->ping_answer;
+}
 
-Expected<std::vector<ConfigurationListItem>> FakeConfigService::ConfigurationList(const std::string& kind,
-                                                                                  const std::string&) {
-  state_->calls.push_back("List " + kind);
+Expected<std::vector<ConfigurationListItem>> FakeConfigService::ConfigurationList(
+    const std::string& kind, const std::string& charge_id) {
+  state_->calls.push_back("List " + kind + (charge_id.empty() ? "" : " for " + charge_id));
   auto it = state_->listed.find(kind);
   if (it == state_->listed.end()) return NotScripted("ConfigurationList of " + kind);
   return it->second;
@@ -68,8 +72,13 @@ Expected<ConfigurationResult> FakeConfigService::ConfigurationDelete(const std::
   return answer;
 }
 
-Expected<ConnectionReport> FakeConfigService::ConnectionValidate(const std::string&, const std::string&) {
-  return NotScripted("ConnectionValidate");
+Expected<ConnectionReport> FakeConfigService::ConnectionValidate(const std::string& kind,
+                                                                 const std::string& id) {
+  const std::string key = kind + "/" + id;
+  state_->calls.push_back("Verify " + key);
+  auto it = state_->verified.find(key);
+  if (it == state_->verified.end()) return NotScripted("ConnectionValidate of " + key);
+  return it->second;
 }
 
 }  // namespace loom::test

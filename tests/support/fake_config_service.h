@@ -33,6 +33,11 @@ struct FakeConfigState {
   /// Answers to ConfigurationDelete, used up front to back; once they run
   /// out, every delete succeeds.
   std::deque<Expected<ConfigurationResult>> delete_answers;
+  /// What Ping answers; unset, it fails as not scripted.
+  std::optional<Expected<std::string>> ping_answer;
+  /// What ConnectionValidate answers, by "Kind/ID" ("/" for the project's
+  /// own connection). A pair missing here fails as not scripted.
+  std::map<std::string, Expected<ConnectionReport>> verified;
   /// When set, opening fails with this error instead of handing out a service.
   std::optional<Error> open_error;
   /// Runs when the command opens the service, before the service exists:
@@ -47,7 +52,9 @@ struct FakeConfigState {
   std::vector<std::string> applied;
   /// The "Kind/ID" of every ConfigurationDelete call, in order, refused ones included.
   std::vector<std::string> deleted;
-  /// Every call, in order, as "Apply", "Delete Kind/ID", "Get Kind/ID" or "List Kind".
+  /// Every call, in order, as "Apply", "Delete Kind/ID", "Get Kind/ID",
+  /// "List Kind" ("List Kind for CHARGE" when a charge ID is given), "Ping
+  /// VALUE" or "Verify Kind/ID".
   std::vector<std::string> calls;
 };
 
@@ -67,9 +74,9 @@ class FakeConfigService final : public ConfigService {
   /// hands out a new fake over the same `state`.
   static ConfigServiceOpener Opener(std::shared_ptr<FakeConfigState> state);
 
-  /// Fails: not scripted.
+  /// Records the value and answers `ping_answer`.
   Expected<std::string> Ping(const std::string& value) override;
-  /// Records the kind and answers from `listed`.
+  /// Records the kind and charge ID and answers from `listed`.
   Expected<std::vector<ConfigurationListItem>> ConfigurationList(const std::string& kind,
                                                                  const std::string& charge_id) override;
   /// Records the request and answers from `stored`.
@@ -78,7 +85,7 @@ class FakeConfigService final : public ConfigService {
   Expected<ConfigurationResult> ConfigurationApply(std::string_view data) override;
   /// Records the request and returns the next scripted answer.
   Expected<ConfigurationResult> ConfigurationDelete(const std::string& kind, const std::string& id) override;
-  /// Fails: not scripted.
+  /// Records the request and answers from `verified`.
   Expected<ConnectionReport> ConnectionValidate(const std::string& kind, const std::string& id) override;
 
  private:

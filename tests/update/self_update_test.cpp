@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,14 +70,9 @@ class SelfUpdateTest : public ::testing::Test {
   }
 
   Outcome Run() {
-    char* buffer = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
+    std::ostringstream out;
     Expected<void> result = SelfUpdate(options_, out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return {std::move(result), text};
+    return {std::move(result), out.str()};
   }
 
   void ExpectUntouched() {

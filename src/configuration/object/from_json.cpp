@@ -79,6 +79,8 @@ Expected<Definition> jsonToObj(std::string_view bytes, bool strict, const KindRe
 Expected<Definition> FromJson(std::string_view bytes) { return jsonToObj(bytes, false); }
 Expected<Definition> FromJson(const JsonDocument& document) { return jsonToObj(document, false); }
 Expected<Definition> FromJsonStrict(std::string_view bytes) { return jsonToObj(bytes, true); }
-Expected<Definition> FromJsonStrict(const JsonDocument& document) { return jsonToObj(document, true); }
+Expected<Definition> FromJsonStrict(const JsonDocument& document, const KindRegistry& registry) {
+  return jsonToObj(document, true, registry);
+}
 
 }  // namespace loom

@@ -43,6 +43,7 @@ Expected<Definition> FromJson(const JsonDocument& document);
 /// Strict decode: any unknown key fails the decode.
 Expected<Definition> FromJsonStrict(std::string_view bytes);
 /// Strict decode of a parsed document.
-Expected<Definition> FromJsonStrict(const JsonDocument& document);
+Expected<Definition> FromJsonStrict(const JsonDocument& document,
+                                    const KindRegistry& registry = ProcessKindRegistry());
 
 }  // namespace loom

@@ -2,9 +2,10 @@
 
 // The kind registry: which body record a document of a given kind and
 // specification version decodes into. The process has one registry, filled
-// with the built-in kinds on first use; a separate registry can be handed to
-// the decoding functions (tests use an empty one to see decoding before
-// registration).
+// with the built-in kinds on first use and only read after that; a separate
+// registry can be handed to the decoding and validating functions (tests use
+// one of their own to see decoding before registration, or kinds of their
+// own).
 
 #include <functional>
 #include <map>
@@ -25,11 +26,12 @@ struct KindRegistry {
 };
 
 /// The process-wide registry, holding the built-in kinds from its first use
-/// on (defined beside them, in configuration/initialise.cpp).
-KindRegistry& ProcessKindRegistry();
+/// on (defined beside them, in configuration/initialise.cpp). Nothing
+/// changes it after it is built.
+const KindRegistry& ProcessKindRegistry();
 
 /// Stores the row's factory under its kind and version.
-void AddKindHandler(const KindHandler& row, KindRegistry& registry = ProcessKindRegistry());
+void AddKindHandler(const KindHandler& row, KindRegistry& registry);
 
 /// The factory for `kind` at exactly `version`, else at "_DEFAULT_"; the flag
 /// tells whether one was found (a null factory comes with false).

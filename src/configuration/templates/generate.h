@@ -2,7 +2,6 @@
 
 // Generating a starter configuration document from a template.
 
-#include <iostream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,6 +17,6 @@ namespace loom {
 /// line and the result is "generated config does not pass validation".
 /// Needs Initialise to have run.
 Expected<std::string> Generate(std::string_view name, std::string_view version, bool pretty,
-                               std::ostream& report = std::cout);
+                               std::ostream& report);
 
 }  // namespace loom

@@ -37,18 +37,19 @@ ValidationResult Validate(std::string_view bytes, std::string_view version) {
   return Validate(document, version);
 }
 
-ValidationResult Validate(const JsonDocument& document, std::string_view version) {
-  return ValidateDocument(document, version, {.enabled = false}).problems;
+ValidationResult Validate(const JsonDocument& document, std::string_view version,
+                          const KindRegistry& registry) {
+  return ValidateDocument(document, version, {.enabled = false}, registry).problems;
 }
 
 ValidationFindings ValidateDocument(const JsonDocument& document, std::string_view version,
-                                    const ReferenceCheck& check) {
+                                    const ReferenceCheck& check, const KindRegistry& registry) {
   ValidationFindings findings;
   if (version != kSpecVersionV1) {
     findings.problems = Single("config version", "version mismatch");
     return findings;
   }
-  auto definition = FromJsonStrict(document);
+  auto definition = FromJsonStrict(document, registry);
   if (!definition) {
     findings.problems = Single("json", std::move(definition.error().message));
     return findings;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "configuration/object/kind_registry.h"
 #include "json/document.h"
 #include "record/validator.h"
 
@@ -36,12 +37,15 @@ struct ValidationFindings {
 /// platform takes it: a reference to a secret is a value like any other.
 ValidationResult Validate(std::string_view bytes, std::string_view version);
 /// Validates an already parsed document as Validate does, so that the header
-/// read and the validation of a file share one parse.
-ValidationResult Validate(const JsonDocument& document, std::string_view version);
+/// read and the validation of a file share one parse; its kind is looked up
+/// in `registry`.
+ValidationResult Validate(const JsonDocument& document, std::string_view version,
+                          const KindRegistry& registry = ProcessKindRegistry());
 /// Validates an already parsed document whose references to secrets are
 /// checked as `check` says: their form, names and paths here, the values
 /// they stand for when they are resolved.
 ValidationFindings ValidateDocument(const JsonDocument& document, std::string_view version,
-                                    const ReferenceCheck& check);
+                                    const ReferenceCheck& check,
+                                    const KindRegistry& registry = ProcessKindRegistry());
 
 }  // namespace loom

@@ -42,7 +42,8 @@ TEST_F(GenerateTest, EveryTemplateWritesItsSampleDocument) {
 TEST_F(GenerateTest, GeneratedDocumentsValidateAndAreClean) {
   for (const TemplateRow& row : TemplateRows()) {
     for (bool pretty : {true, false}) {
-      auto generated = Generate(row.Template, "v1", pretty);
+      std::ostringstream report;
+      auto generated = Generate(row.Template, "v1", pretty, report);
       ASSERT_TRUE(generated) << row.Template;
       const std::string printed = *generated + "\n";
       EXPECT_EQ(Validate(printed, "v1"), ValidationResult{}) << row.Template;
@@ -53,6 +54,7 @@ TEST_F(GenerateTest, GeneratedDocumentsValidateAndAreClean) {
       ASSERT_TRUE(again);
       EXPECT_FALSE(again->modified) << row.Template;
       EXPECT_EQ(again->output, cleaned->output) << row.Template;
+      EXPECT_EQ(report.str(), "") << row.Template;
     }
   }
 }
@@ -65,7 +67,8 @@ TEST_F(GenerateTest, RefusesUnknownTemplatesAndVersions) {
       {{"con_stripe", ""}, "version mismatch"},
   };
   for (const auto& [input, message] : cases) {
-    auto document = Generate(input.first, input.second, true);
+    std::ostringstream report;
+    auto document = Generate(input.first, input.second, true, report);
     ASSERT_FALSE(document) << input.first;
     EXPECT_EQ(document.error().message, message);
   }

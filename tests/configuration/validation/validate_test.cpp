@@ -219,10 +219,10 @@ TEST_F(ValidateTest, Results) {
 // The credentials check belongs to the connector body, not to the kind name:
 // a body of another record under the kind "Connector" validates as that record.
 TEST_F(ValidateTest, ConnectorKindWithAnotherBody) {
-  auto& versions = ProcessKindRegistry().kindHandlers.at("Connector");
-  versions["v9"] = &NewSpec<Pool>;
-  auto result = Validate(Doc("Connector", kPool, R"("metadata":{"name":"a"},"specVersion":"v9")"), "v1");
-  versions.erase("v9");
+  KindRegistry registry = ProcessKindRegistry();
+  registry.kindHandlers.at("Connector")["v9"] = &NewSpec<Pool>;
+  const JsonDocument document(Doc("Connector", kPool, R"("metadata":{"name":"a"},"specVersion":"v9")"));
+  auto result = Validate(document, "v1", registry);
   EXPECT_EQ(result, (ValidationResult{{"Definition.SpecVersion", "SpecVersion must be one of [v1]"}}));
 }
 
