@@ -73,6 +73,8 @@ struct FileVerdict {
   FileReport report;
   /// The bytes of a validated file, when the pass keeps them for a second read.
   std::string bytes;
+  /// Whether the document may hold references to resolve.
+  bool may_hold_references = false;
   /// Set when the selection itself failed: the pass ends with this error.
   std::optional<Error> selection_error;
 };
@@ -155,6 +157,7 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
                              .selected_dir = options.pass.reference_root,
                              .require_references = options.pass.require_references};
   ValidationFindings found = ValidateDocument(document, options.version, check);
+  verdict.may_hold_references = found.may_hold_references;
   if (options.pass.resolve_references && found.problems.empty() && !found.notes.empty()) {
     found = ResolvedFindings(*bytes, FoldersOf(file.path, options.pass.reference_root), options.version);
   }
@@ -213,6 +216,7 @@ class VerdictPrinter {
           validated_->project_paths.insert(entry.path);
           validated_->checks.emplace_back();
           validated_->digested.push_back(false);
+          validated_->may_hold_references.push_back(false);
         }
         break;
       case FileOutcome::kInvalid:
@@ -221,6 +225,7 @@ class VerdictPrinter {
       case FileOutcome::kValid:
         if (validated_ != nullptr) {
           Keep(entry.path, std::move(verdict.bytes));
+          validated_->may_hold_references.push_back(verdict.may_hold_references);
           validated_->names.push_back({entry.kind.value_or(""), entry.name.value_or("")});
         }
         break;

@@ -38,6 +38,10 @@ struct ValidatedFiles {
   std::vector<std::string> checks;
   /// Whether each entry of `checks` is a digest rather than a copy.
   std::vector<bool> digested;
+  /// Whether each document may hold references to resolve, as its
+  /// validation found ("${" in its text or its connector's payload); false
+  /// for a project document. The others are left out of the resolution.
+  std::vector<bool> may_hold_references;
   /// The kind and name of each document validated, project documents left
   /// out, in order: the configurations the selection names.
   std::vector<ConfigurationKey> names;
