@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api.grpc.pb.h"
@@ -167,6 +168,11 @@ bool MeasureSize(const std::vector<std::string>& looms, const std::string& host,
                  int count, int rounds) {
   const fs::path dir = base / std::to_string(count);
   const std::vector<std::string> documents = WriteCorpus(dir, count);
+  // A file written within two seconds of its validation is compared byte by
+  // byte before it is sent, where an older one is known unchanged by a stat;
+  // a project's files are older than that by the time it is applied, so the
+  // corpus is too.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   // The loom sides first, the bare loop last.
   std::vector<Side> sides;
   for (size_t i = 0; i < looms.size(); ++i)
