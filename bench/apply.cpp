@@ -11,6 +11,12 @@
 //
 //   bench_apply [--against OTHER_LOOM] [ROUNDS [COUNT...]]
 //   (default 7 rounds of 1000 and of 10000 documents)
+//
+// Two more forms serve a profile of each side alone, whose instruction
+// counts the load of the machine does not sway (see the comment at main):
+//
+//   bench_apply --write-corpus DIR COUNT   writes the corpus that loom reads
+//   bench_apply --bare-loop HOST COUNT     runs the bare loop once against HOST
 
 #include <fcntl.h>
 #include <grpcpp/grpcpp.h>
@@ -25,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api.grpc.pb.h"
@@ -161,6 +168,11 @@ bool MeasureSize(const std::vector<std::string>& looms, const std::string& host,
                  int count, int rounds) {
   const fs::path dir = base / std::to_string(count);
   const std::vector<std::string> documents = WriteCorpus(dir, count);
+  // A file written within two seconds of its validation is compared byte by
+  // byte before it is sent, where an older one is known unchanged by a stat;
+  // a project's files are older than that by the time it is applied, so the
+  // corpus is too.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   // The loom sides first, the bare loop last.
   std::vector<Side> sides;
   for (size_t i = 0; i < looms.size(); ++i)
@@ -184,9 +196,23 @@ bool MeasureSize(const std::vector<std::string>& looms, const std::string& host,
 
 }  // namespace
 
+// Under a profiler, the two sides of one comparison, against an emulator
+// started by hand with the benchmark's credentials:
+//   bench_apply --write-corpus DIR 1000
+//   valgrind --tool=callgrind loom apply -d DIR --api-host HOST --project-id bench --access-token tok
+//   valgrind --tool=callgrind bench_apply --bare-loop HOST 1000
+// Each stores the same documents, so the emulator answers both alike.
 int main(int argc, char** argv) {
   std::vector<std::string> looms = {LOOM_BIN};
   int arg = 1;
+  if (argc == 4 && std::string(argv[1]) == "--write-corpus") {
+    WriteCorpus(argv[2], std::atoi(argv[3]));
+    return 0;
+  }
+  if (argc == 4 && std::string(argv[1]) == "--bare-loop") {
+    loom::RegisterApiSchema();
+    return BareLoop(argv[2], loom::bench::TemplateCorpus(std::atoi(argv[3]))).wall < 0 ? 1 : 0;
+  }
   if (argc > 2 && std::string(argv[1]) == "--against") {
     looms.emplace_back(argv[2]);
     arg = 3;

@@ -46,12 +46,6 @@ Expected<std::string> ValidatedText(const std::string& path, size_t index, const
   return std::move(*bytes);
 }
 
-// Whether a document is worth a full look: only a connector may hold a
-// reference, and "${" or a payload (which hides its own) tells one.
-bool MayResolve(std::string_view text) {
-  return MayHoldReferences(text) || text.find("Connector") != std::string_view::npos;
-}
-
 }  // namespace
 
 Expected<void> ResolveValidatedReferences(const std::vector<std::string>& paths, const std::string& version,
@@ -73,9 +67,10 @@ Expected<void> ResolveValidatedReferences(const std::vector<std::string>& paths,
         .append(VisibleText(reason));
   };
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (validated.project_paths.count(paths[i]) != 0) continue;
+    // Without a "${" in its text or payload, as its validation found, a
+    // document has nothing to resolve and is sent as validated.
+    if (!validated.may_hold_references[i]) continue;
     TRY_ASSIGN(std::string text, ValidatedText(paths[i], i, validated));
-    if (!MayResolve(text)) continue;
     const ReferenceFolders folders = FoldersOf(paths[i], reference_root);
     ResolvedDocument document = ResolveReferences(text, folders, lookup);
     for (const ReferenceFailure& failure : document.failures) {

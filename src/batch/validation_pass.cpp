@@ -28,6 +28,7 @@
 #include "util/document_reader.h"
 #include "util/error_text.h"
 #include "util/file_io.h"
+#include "util/file_stamp.h"
 #include "util/sha256.h"
 #include "util/visible_text.h"
 
@@ -77,6 +78,10 @@ struct FileVerdict {
   FileReport report;
   /// The bytes of a validated file, when the pass keeps them for a second read.
   std::string bytes;
+  /// Whether the document may hold references to resolve.
+  bool may_hold_references = false;
+  /// The file's stamp as it was read, when the pass keeps its bytes and it has one.
+  std::optional<FileStamp> stamp;
   /// Set when the selection itself failed: the pass ends with this error.
   std::optional<Error> selection_error;
 };
@@ -135,8 +140,9 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
       bytes = Unexpected(std::move(read.error()));
     }
   } else {
-    bytes = reader.Read(file.dir ? file.dir->Get() : AT_FDCWD, file.name.c_str(), file.listed_regular,
-                        file.path, file.dir ? kDocumentFile : options.limits);
+    bytes =
+        reader.Read(file.dir ? file.dir->Get() : AT_FDCWD, file.name.c_str(), file.listed_regular, file.path,
+                    file.dir ? kDocumentFile : options.limits, options.keep_bytes ? &verdict.stamp : nullptr);
   }
   if (!bytes) return error(BatchFileError("read", file.path, bytes.error().message).message);
   // One parse serves the header read and the validation.
@@ -160,6 +166,7 @@ FileVerdict CheckFile(const SelectedFile& file, const PassOptions& options, Docu
                              .selected_dir = options.pass.reference_root,
                              .require_references = options.pass.require_references};
   ValidationFindings found = ValidateDocument(document, options.version, check, options.pass.registry);
+  verdict.may_hold_references = found.may_hold_references;
   if (options.pass.resolve_references && found.problems.empty() && !found.notes.empty()) {
     found = ResolvedFindings(*bytes, FoldersOf(file.path, options.pass.reference_root), options.version,
                              options.pass.registry);
@@ -219,6 +226,8 @@ class VerdictPrinter {
           validated_->project_paths.insert(entry.path);
           validated_->checks.emplace_back();
           validated_->digested.push_back(false);
+          validated_->stamps.emplace_back();
+          validated_->may_hold_references.push_back(false);
         }
         break;
       case FileOutcome::kInvalid:
@@ -226,7 +235,8 @@ class VerdictPrinter {
         [[fallthrough]];
       case FileOutcome::kValid:
         if (validated_ != nullptr) {
-          Keep(entry.path, std::move(verdict.bytes));
+          Keep(entry.path, std::move(verdict.bytes), verdict.stamp);
+          validated_->may_hold_references.push_back(verdict.may_hold_references);
           validated_->names.push_back({entry.kind.value_or(""), entry.name.value_or("")});
         }
         break;
@@ -238,13 +248,16 @@ class VerdictPrinter {
   // the copies fit in the budget, their SHA-256 after that, so that memory
   // stays bounded however many files there are. Standard input cannot be read
   // a second time: its bytes are kept whole, outside the budget, and bounded
-  // as one document is, since it is read once per run.
-  void Keep(const std::string& path, std::string bytes) {
+  // as one document is, since it is read once per run. A copy keeps the
+  // file's stamp too, which spares the second read of a file not written to
+  // since.
+  void Keep(const std::string& path, std::string bytes, const std::optional<FileStamp>& stamp) {
     const bool input = path == kStandardInputName;
     bool copy = input || bytes.size() <= validated_->copy_budget - validated_->copied_bytes;
     if (copy && !input) validated_->copied_bytes += bytes.size();
     validated_->checks.push_back(copy ? std::move(bytes) : Sha256Hex(bytes));
     validated_->digested.push_back(!copy);
+    validated_->stamps.push_back(copy && !input ? stamp : std::nullopt);
   }
 
   // Whether every validated file passed, or the first error of the pass.
@@ -417,8 +430,14 @@ Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const st
   if (path == kStandardInputName) {
     return std::optional<std::string>(resolved != validated.resolved.end() ? resolved->second : check);
   }
-  if (!validated.digested[index] && FileHolds(path, check)) {
-    return std::optional<std::string>(resolved != validated.resolved.end() ? resolved->second : check);
+  // A file that still carries the stamp it had when it was validated has not
+  // been written to since; without one, one read tells whether it still holds
+  // the copy. What goes out is the copy either way.
+  if (!validated.digested[index]) {
+    const std::optional<FileStamp>& stamp = validated.stamps[index];
+    if ((stamp && StampHolds(path, *stamp)) || FileHolds(path, check)) {
+      return std::optional<std::string>(resolved != validated.resolved.end() ? resolved->second : check);
+    }
   }
   // The full read tells what the quick look could not: why the file cannot
   // be read, or that it changed.

@@ -15,6 +15,7 @@
 #include "report/report_writer.h"
 #include "selection/file_stream.h"
 #include "util/expected.h"
+#include "util/file_stamp.h"
 
 namespace loom {
 
@@ -39,6 +40,15 @@ struct ValidatedFiles {
   std::vector<std::string> checks;
   /// Whether each entry of `checks` is a digest rather than a copy.
   std::vector<bool> digested;
+  /// The stamp of each file kept as a copy, taken as it was read (none for
+  /// a digest, standard input, a project document, or a file written too
+  /// recently for its stamp to tell): a file that still carries it is known
+  /// to hold the copy without being read again.
+  std::vector<std::optional<FileStamp>> stamps;
+  /// Whether each document may hold references to resolve, as its
+  /// validation found ("${" in its text or its connector's payload); false
+  /// for a project document. The others are left out of the resolution.
+  std::vector<bool> may_hold_references;
   /// The kind and name of each document validated, project documents left
   /// out, in order: the configurations the selection names.
   std::vector<ConfigurationKey> names;
@@ -107,6 +117,7 @@ Error FileInfoError(const std::string& path, const std::string& reason);
 /// document gets its skip line and gives nullopt; any other file gives its
 /// bytes, which must still be the ones validated: a file edited since then
 /// has not been checked, and is refused with a `BatchFileError` of `action`.
+/// A file kept as a copy whose stamp still holds is not read again.
 /// Standard input gives the bytes kept when it was validated. A document
 /// whose references were resolved gives its resolved text.
 Expected<std::optional<std::string>> ReadValidatedFile(CommandRun& run, const std::vector<std::string>& paths,

@@ -25,7 +25,8 @@ bool IsRegularFile(int fd) {
 }  // namespace
 
 Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bool listed_regular,
-                                                const std::string& path, const ReadLimits& limits) {
+                                                const std::string& path, const ReadLimits& limits,
+                                                std::optional<FileStamp>* stamp) {
   if (listed_regular) {
     // O_NOFOLLOW: an entry replaced by a link since it was listed may lead to
     // a device, which must not be opened. O_NONBLOCK: nor may a pipe swapped
@@ -34,14 +35,19 @@ Expected<std::string_view> DocumentReader::Read(int dir_fd, const char* name, bo
     // Closed however the read ends, a failed allocation included.
     const Fd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (fd) {
+      // Only a reader that asks for the stamp pays for the status it is taken from.
+      struct stat st {};
+      const timespec clock = stamp != nullptr ? StampClock() : timespec{};
+      if (stamp != nullptr && ::fstat(fd.Get(), &st) != 0) st.st_mode = 0;
       std::optional<Expected<std::string_view>> bytes = ReadOpened(fd.Get(), path, limits);
+      if (bytes && *bytes && stamp != nullptr) *stamp = StampOf(st, clock);
       if (bytes) return std::move(*bytes);
     } else if (int error = errno; error != ELOOP && error != ENXIO) {
       // ENXIO: a socket put in the file's place cannot be opened.
       return Unexpected(OsErrorText("open", path, error));
     }
   }
-  TRY_ASSIGN(std::string bytes, ReadWholeFile(path, limits));
+  TRY_ASSIGN(std::string bytes, ReadWholeFile(path, limits, stamp));
   buffer_ = std::move(bytes);
   return std::string_view(buffer_);
 }

@@ -22,9 +22,10 @@ class DocumentReader {
  public:
   /// Reads `name` in the directory open as `dir_fd`, known from the listing as
   /// a regular file when `listed_regular`; `path` names it in messages and is
-  /// read through ReadWholeFile otherwise. The bytes stay valid until the next call.
+  /// read through ReadWholeFile otherwise. The bytes stay valid until the next
+  /// call. With `stamp`, the file's stamp as ReadWholeFile takes it goes there.
   Expected<std::string_view> Read(int dir_fd, const char* name, bool listed_regular, const std::string& path,
-                                  const ReadLimits& limits);
+                                  const ReadLimits& limits, std::optional<FileStamp>* stamp = nullptr);
 
  private:
   // Reads the open file `fd` into the buffer; none when it is a pipe, which

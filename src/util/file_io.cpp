@@ -132,7 +132,8 @@ void KeepStandardDescriptorsOpen() {
   }
 }
 
-Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits) {
+Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits,
+                                    std::optional<FileStamp>* stamp) {
   // A device is refused before it is opened: opening one can have effects of
   // its own. Everything is opened without waiting, so that neither a pipe
   // without a writer nor one swapped in after this look holds the reader up
@@ -143,7 +144,9 @@ Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& l
   }
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) return Unexpected(OsErrorText("open", path, errno));
-  // What was opened is what counts.
+  // What was opened is what counts. The stamp's clock is read first: a
+  // write after the status is stamped no earlier.
+  const timespec clock = stamp != nullptr ? StampClock() : timespec{};
   if (::fstat(fd.Get(), &st) != 0) return Unexpected(OsErrorText("stat", path, errno));
   if (std::string refused = Refusal(path, st.st_mode, limits); !refused.empty()) return Unexpected(refused);
   if (S_ISFIFO(st.st_mode)) return ReadPipe(fd.Get(), path, limits);
@@ -153,7 +156,9 @@ Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& l
 
   std::string data;
   if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  return ReadToEnd(fd.Get(), path, limits, std::move(data));
+  Expected<std::string> read = ReadToEnd(fd.Get(), path, limits, std::move(data));
+  if (read && stamp != nullptr) *stamp = StampOf(st, clock);
+  return read;
 }
 
 Expected<std::string> ReadStandardInput(size_t max_bytes) {

@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "util/expected.h"
+#include "util/file_stamp.h"
 
 namespace loom {
 
@@ -88,7 +90,9 @@ Expected<std::string> ReadFileOrStandardInput(const std::string& path, const Rea
 /// that has not reached its end within `limits.pipe_wait` with "read <path>:
 /// the pipe did not deliver all it holds within <wait>". Nothing is opened
 /// so as to wait: a pipe without a writer holds the reader up only for the
-/// pipe's wait.
-Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits = kDocumentFile);
+/// pipe's wait. With `stamp`, a regular file's stamp as it was opened, taken
+/// before it was read (StampOf), goes there.
+Expected<std::string> ReadWholeFile(const std::string& path, const ReadLimits& limits = kDocumentFile,
+                                    std::optional<FileStamp>* stamp = nullptr);
 
 }  // namespace loom

@@ -1,7 +1,9 @@
 #include "batch/validation_pass.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/command.h"
@@ -17,6 +20,7 @@
 #include "configuration/object/kind_registry.h"
 #include "report/report_text.h"
 #include "support/temp_dir.h"
+#include "util/file_stamp.h"
 
 namespace loom {
 namespace {
@@ -30,9 +34,22 @@ std::string Policy(const std::string& name) {
          "\"}, \"specVersion\": \"v1\",\n \"spec\": {\"attempts\": 2, \"timeout\": 60000000000}}\n";
 }
 
+// Waits until a write would be stamped later than `file`'s last one, so
+// that a change made next moves its times.
+void WaitForTheNextTick(const std::string& file) {
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  auto after = [&](const timespec& now) {
+    return now.tv_sec > st.st_ctim.tv_sec ||
+           (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
+  };
+  while (!after(StampClock())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // A file read again after validation gives the validated bytes or is
 // refused, whether the pass kept a copy of it or, past its copy budget, only
-// its digest.
+// its digest, and whether the copy's file was written just before the pass
+// (no stamp: its bytes are compared) or long before (its stamp is looked at).
 TEST(ReadValidatedFile, CopiesAndDigestsRefuseWhatChanged) {
   const struct {
     const char* what;
@@ -60,39 +77,55 @@ TEST(ReadValidatedFile, CopiesAndDigestsRefuseWhatChanged) {
        },
        "failed to read file: @ error: read @: is a directory"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::TempDir dir;
-    const std::vector<std::string> paths = {dir.Write("copied.json", Policy("alpha")).string(),
-                                            dir.Write("digested.json", Policy("alpha")).string()};
-    Command command{.name = "apply", .use = "apply"};
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandRun run(command, {}, "0.0.0-test-0", {.out = out, .err = err});
-    ValidatedFiles validated;
-    // Room for the first file only.
-    validated.copy_budget = Policy("alpha").size() + 1;
-    Expected<bool> valid = ValidateSelectedFiles(run.Out(), paths, "v1", 2, validated);
-    ASSERT_TRUE(valid && *valid);
-    ASSERT_EQ(validated.digested, (std::vector<bool>{false, true}));
+  for (const bool written_long_before : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(written_long_before ? "written long before" : "written just before");
+      test::TempDir dir;
+      const std::vector<std::string> paths = {dir.Write("copied.json", Policy("alpha")).string(),
+                                              dir.Write("digested.json", Policy("alpha")).string()};
+      Command command{.name = "apply", .use = "apply"};
+      std::ostringstream out;
+      std::ostringstream err;
+      CommandRun run(command, {}, "0.0.0-test-0", {.out = out, .err = err});
+      ValidatedFiles validated;
+      // Room for the first file only.
+      validated.copy_budget = Policy("alpha").size() + 1;
+      Expected<bool> valid = ValidateSelectedFiles(run.Out(), paths, "v1", 2, validated);
+      ASSERT_TRUE(valid && *valid);
+      ASSERT_EQ(validated.digested, (std::vector<bool>{false, true}));
+      // A file written a moment ago has no stamp to go by.
+      ASSERT_FALSE(validated.stamps[0]);
+      ASSERT_FALSE(validated.stamps[1]);
+      if (written_long_before) {
+        // The stamp the pass would have taken, had the file been written long before.
+        struct stat st {};
+        ASSERT_EQ(::stat(paths[0].c_str(), &st), 0);
+        timespec clock = StampClock();
+        clock.tv_sec += 10;
+        validated.stamps[0] = StampOf(st, clock);
+        ASSERT_TRUE(validated.stamps[0]);
+        WaitForTheNextTick(paths[0]);
+      }
 
-    for (size_t i = 0; i < paths.size(); ++i) {
-      SCOPED_TRACE(paths[i]);
-      c.change(paths[i]);
-      Expected<std::optional<std::string>> bytes = ReadValidatedFile(run, paths, i, validated, "apply");
-      if (c.error.empty()) {
-        ASSERT_TRUE(bytes) << bytes.error().message;
-        EXPECT_EQ(*bytes, Policy("alpha"));
-        continue;
+      for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        c.change(paths[i]);
+        Expected<std::optional<std::string>> bytes = ReadValidatedFile(run, paths, i, validated, "apply");
+        if (c.error.empty()) {
+          ASSERT_TRUE(bytes) << bytes.error().message;
+          EXPECT_EQ(*bytes, Policy("alpha"));
+          continue;
+        }
+        std::string error = c.error;
+        for (size_t at = error.find('@'); at != std::string::npos;
+             at = error.find('@', at + paths[i].size())) {
+          error.replace(at, 1, paths[i]);
+        }
+        ASSERT_FALSE(bytes);
+        EXPECT_EQ(bytes.error().message, error);
       }
-      std::string error = c.error;
-      for (size_t at = error.find('@'); at != std::string::npos; at = error.find('@', at + paths[i].size())) {
-        error.replace(at, 1, paths[i]);
-      }
-      ASSERT_FALSE(bytes);
-      EXPECT_EQ(bytes.error().message, error);
     }
-  }
 }
 
 // Body factories that fail as a check might: registered under kinds of

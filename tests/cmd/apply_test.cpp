@@ -7,6 +7,7 @@
 
 #include "client/call_error.h"
 #include "cmd/commands.h"
+#include "json/base64.h"
 #include "support/batch_command_test.h"
 #include "support/status_marks.h"
 
@@ -259,6 +260,29 @@ TEST_F(ApplyTest, ARefusalThatQuotesAResolvedValueHasItMasked) {
   ASSERT_EQ(fake_->applied.size(), 2u);
   EXPECT_NE(fake_->applied[0].find("eyJhcGlLZXkiOiJzay1xdW90ZWQtMWYzYiJ9"), std::string::npos);
   ::unsetenv("LOOM_SECRET_APPLY_TEST_KEY");
+}
+
+// References are resolved in every document that holds one, also where a
+// connector's Base64 payload hides it, and escapes are undone there; a
+// document without one goes out as the very bytes validated.
+TEST_F(ApplyTest, EveryReferenceIsResolvedAndOtherDocumentsGoOutAsValidated) {
+  ::setenv("LOOM_SECRET_APPLY_TEST_KEY", "sk-MARK", 1);
+  auto stripe = [](const std::string& name, const std::string& api_key) {
+    return R"({"kind":"Connector","metadata":{"name":")" + name +
+           R"("},"specVersion":"v1","selector":{"priority":1},"spec":{"library":"stripe","configuration":")" +
+           Base64Encode(R"({"apiKey":")" + api_key + R"("})") + "\"}}";
+  };
+  const std::vector<std::string> files = {
+      Write("plain.json", stripe("plain", "sk-plain")), Write("policy.json", Policy("alpha")),
+      Write("hidden.json", stripe("hidden", "${env:LOOM_SECRET_APPLY_TEST_KEY}")),
+      Write("escaped.json", stripe("escaped", "$${sk"))};
+
+  BatchOutcome outcome = Apply(files);
+  ::unsetenv("LOOM_SECRET_APPLY_TEST_KEY");
+  ASSERT_TRUE(outcome.result) << outcome.result.error().message;
+  EXPECT_EQ(fake_->applied,
+            (std::vector<std::string>{stripe("plain", "sk-plain"), Policy("alpha"),
+                                      stripe("hidden", "sk-MARK"), stripe("escaped", "${sk")}));
 }
 
 class PruneTest : public ApplyTest {

@@ -18,15 +18,13 @@ ValidationResult Single(std::string location, std::string message) {
   return result;
 }
 
-// Whether a document needs its references looked at: one that holds a "${"
-// anywhere, in its text or its connector's payload, or any connector when
-// literals are refused. Every other document pays for one search.
-bool NeedsScan(const JsonDocument& document, const Definition& definition, const ReferenceCheck& check) {
+// Whether a document holds a "${" anywhere, in its text or, for a
+// connector, its decoded payload. Every document pays for one search, a
+// connector for two.
+bool DocumentMayHoldReferences(const JsonDocument& document, const Connector* connector) {
   if (MayHoldReferences(document.Text())) return true;
-  const auto* connector = dynamic_cast<const Connector*>(definition.Spec.get());
-  if (connector == nullptr) return false;
-  if (check.require_references) return true;
-  return connector->Configuration.data && MayHoldReferences(*connector->Configuration.data);
+  return connector != nullptr && connector->Configuration.data &&
+         MayHoldReferences(*connector->Configuration.data);
 }
 
 }  // namespace
@@ -70,7 +68,10 @@ ValidationFindings ValidateDocument(const JsonDocument& document, std::string_vi
     env.secret_left_unchecked = [](std::string_view text) { return LooksLikeReference(text); };
   ValidationResult& result = findings.problems;
 
-  if (check.enabled && NeedsScan(document, *definition, check)) {
+  findings.may_hold_references = DocumentMayHoldReferences(document, connector);
+  // Any connector is looked at when literals are refused.
+  const bool needs_scan = findings.may_hold_references || (connector != nullptr && check.require_references);
+  if (check.enabled && needs_scan) {
     DocumentReferences references =
         ScanReferences(document.Text(), FoldersOf(check.path, check.selected_dir), check.require_references);
     result = std::move(references.problems);

@@ -31,6 +31,10 @@ struct ValidationFindings {
   ValidationResult problems;
   /// Where a check is left until a reference is resolved.
   ValidationResult notes;
+  /// Whether "${" stands in the document's text or its connector's decoded
+  /// payload: only such a document can hold a reference or an escape to
+  /// resolve. Known once the document decodes.
+  bool may_hold_references = false;
 };
 
 /// Validates the document `bytes` for specification `version`, as the

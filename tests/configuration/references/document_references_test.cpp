@@ -176,6 +176,32 @@ TEST_F(DocumentReferencesTest, ValidationLeavesReferencedValuesToTheResolution) 
       (ValidationResult{{"BottomlineCredentials.ClientSUN", "ClientSUN must be a valid numeric value"}}));
 }
 
+// Only a document that validation finds a "${" in, in its text or hidden in
+// its connector's Base64 payload, is looked at again when references are
+// resolved; the others are sent as validated.
+TEST_F(DocumentReferencesTest, ValidationTellsWhichDocumentsMayHoldReferences) {
+  const struct {
+    const char* name;
+    std::string document;
+    bool may_hold;
+  } cases[] = {
+      {"literal payload",
+       Connector("worldpay", Payload(R"({"username":"u","password":"p","merchantID":"M1"})")), false},
+      {"reference in the payload", Connector("worldpay", Payload(kWorldpay)), true},
+      {"escape alone in the payload",
+       Connector("worldpay", Payload(R"({"username":"$${u","password":"p","merchantID":"M1"})")), true},
+      {"whole payload", Connector("stripe", R"("${env:LOOM_SECRET_STRIPE}")"), true},
+      {"in the text only", Connector("stripe", Payload(R"({"apiKey":"k"})"), "costs ${x}"), true},
+      {"not a connector",
+       R"({"kind":"PolicyChargeExpiry","metadata":{"name":"p"},"specVersion":"v1","selector":{"priority":1},)"
+       R"("spec":{"attempts":2,"timeout":60000000000}})",
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValidateDocument(JsonDocument(c.document), "v1", {}).may_hold_references, c.may_hold) << c.name;
+  }
+}
+
 TEST_F(DocumentReferencesTest, BackupReplacesEverySecretValueByAVariable) {
   EXPECT_EQ(BackupVariableName("Connector", "stripe-gbp.2", "applePay.appleMerchantPrivateKey"),
             "LOOM_SECRET_CONNECTOR_STRIPE_GBP_2_APPLEPAY_APPLEMERCHANTPRIVATEKEY");
