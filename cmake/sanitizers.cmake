@@ -52,6 +52,10 @@ extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
   return R"leaks(@LOOM_LEAK_SUPPRESSIONS@)leaks";
 }
+// The leaks left alone are not listed at exit either: the end-to-end tests
+// compare what a program writes to its standard error exactly.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions() {
   return R"races(@LOOM_THREAD_SUPPRESSIONS@)races";
