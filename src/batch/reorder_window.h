@@ -54,8 +54,7 @@ class ReorderWindow {
     auto& slot = slots_[taken_ % slots_.size()];
     ready_.wait(lock, [&] { return slot.has_value() || (end_ && taken_ == *end_) || stopped_; });
     if (!slot) return std::nullopt;
-    std::optional<T> value = std::move(slot);
-    slot.reset();
+    std::optional<T> value = std::exchange(slot, std::nullopt);
     ++taken_;
     room_.notify_all();
     return value;

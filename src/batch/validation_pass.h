@@ -25,6 +25,9 @@ struct ConfigurationKey {
   std::string kind;
   std::string id;
 
+  // clang-tidy 14 takes the 0 that a defaulted three-way comparison is
+  // compared with for a null pointer.
+  // NOLINTNEXTLINE(modernize-use-nullptr)
   auto operator<=>(const ConfigurationKey&) const = default;
 };
 

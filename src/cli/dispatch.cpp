@@ -30,7 +30,7 @@ Selection SelectCommand(const Command& root, std::span<const std::string> args) 
     const std::string& arg = args[i];
     if (!selecting) {
       selection.rest.push_back(arg);
-    } else if (arg == "--") {
+    } else if (arg == "--") {  // NOLINT(bugprone-branch-clone): before the flags, which it would be one of
       selecting = false;
       selection.rest.push_back(arg);
     } else if (arg.size() > 1 && arg[0] == '-') {

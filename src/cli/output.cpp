@@ -15,7 +15,7 @@ namespace loom::console {
 namespace {
 
 // Pending text is written out once it reaches this size.
-constexpr size_t kBufferLimit = 32 * 1024;
+constexpr size_t kBufferLimit = size_t{32} * 1024;
 
 class FdBuffer final : public std::streambuf {
  public:

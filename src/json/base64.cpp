@@ -59,7 +59,7 @@ Expected<std::string> Base64Decode(std::string_view text) {
     if (c == '=') break;
     int8_t v = kDecode[c];
     if (v < 0) return Illegal(i);
-    quantum[filled++] = static_cast<unsigned>(v);
+    quantum[filled++] = static_cast<unsigned char>(v);
     if (filled == 4) {
       unsigned n = quantum[0] << 18 | quantum[1] << 12 | quantum[2] << 6 | quantum[3];
       *next++ = static_cast<char>(n >> 16);

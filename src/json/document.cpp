@@ -4,6 +4,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -254,7 +255,7 @@ std::optional<size_t> JsonDocument::OffsetOf(const JsonValue& value, bool at_key
     Pending& top = stack.back();
     const JsonValue& container = *top.value;
     if (container.IsObject() && top.index < container.MemberCount()) {
-      const auto& member = container.MemberBegin()[top.index++];
+      const auto& member = container.MemberBegin()[static_cast<std::ptrdiff_t>(top.index++)];
       size_t key_index = next++;
       visit(member.value, key_index);
       if (member.value.IsObject() || member.value.IsArray()) stack.push_back({&member.value, 0});

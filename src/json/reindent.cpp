@@ -50,7 +50,7 @@ class PieceWriter {
   bool failed() const { return error_.has_value(); }
 
  private:
-  static constexpr size_t kPieceSize = 64 * 1024;
+  static constexpr size_t kPieceSize = size_t{64} * 1024;
 
   void Deliver() {
     if (!error_ && !piece_.empty()) {
@@ -326,7 +326,7 @@ class Scanner {
 
 // "64 MiB" for whole mebibytes, else "1000 bytes".
 std::string SizeText(size_t bytes) {
-  constexpr size_t kMiB = 1024 * 1024;
+  constexpr size_t kMiB = size_t{1024} * 1024;
   if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
   return std::to_string(bytes) + " bytes";
 }

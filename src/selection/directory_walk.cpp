@@ -45,7 +45,8 @@ Expected<std::vector<DirectoryWalk::Entry>> DirectoryWalk::List(const std::strin
   // The walk opens the files relative to this descriptor; the listing reads a duplicate.
   Fd listed = fd == nullptr ? std::move(raw) : Fd(::dup(raw.Get()));
   int dup_error = listed ? 0 : errno;
-  if (fd != nullptr) *fd = std::make_shared<const Fd>(std::move(raw));
+  // `raw` was moved above only when `fd` is null.
+  if (fd != nullptr) *fd = std::make_shared<const Fd>(std::move(raw));  // NOLINT(bugprone-use-after-move)
   if (!listed) return Unexpected(OsErrorText("open", path, dup_error));
   const std::unique_ptr<DIR, CloseDirectory> handle(::fdopendir(listed.Get()));
   if (handle == nullptr) {

@@ -104,7 +104,7 @@ void AppendPadded(std::string& out, const std::string& text, int width, Align al
 void AppendBorder(std::string& out, const std::vector<int>& widths) {
   out += '+';
   for (int width : widths) {
-    out.append(static_cast<size_t>(width + 2), '-');
+    out.append(static_cast<size_t>(width) + 2, '-');
     out += '+';
   }
   out += '\n';

@@ -22,7 +22,7 @@ namespace loom {
 namespace {
 
 // More than dpkg says of a handful of paths; a longer answer is not read.
-constexpr size_t kMaxAnswer = 64 * 1024;
+constexpr size_t kMaxAnswer = size_t{64} * 1024;
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {

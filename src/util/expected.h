@@ -86,9 +86,12 @@ inline Expected<void> Ok() { return {}; }
 
 /// Declares `decl` from the value of an Expected, or returns its error.
 #define TRY_ASSIGN(decl, expr) TRY_ASSIGN_IMPL(LOOM_CONCAT(loom_try_, __LINE__), decl, expr)
+// `tmp` is a name and `decl` a declaration, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TRY_ASSIGN_IMPL(tmp, decl, expr)               \
   auto&& tmp = (expr);                                 \
   if (!tmp) {                                          \
     return ::loom::Unexpected(std::move(tmp.error())); \
   }                                                    \
   decl = std::move(*tmp)
+// NOLINTEND(bugprone-macro-parentheses)

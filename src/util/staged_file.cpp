@@ -46,9 +46,9 @@ std::string RandomSuffix() {
     static std::atomic<unsigned> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long mixed = static_cast<unsigned long>(now.tv_nsec) ^
-                          (static_cast<unsigned long>(::getpid()) << 16) ^
-                          ((counter.fetch_add(1, std::memory_order_relaxed) + 1) * 2654435761u);
+    unsigned long mixed =
+        static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16) ^
+        (static_cast<unsigned long>(counter.fetch_add(1, std::memory_order_relaxed) + 1) * 2654435761u);
     for (unsigned char& byte : random) {
       byte = static_cast<unsigned char>(mixed);
       mixed = mixed * 6364136223846793005u + 1442695040888963407u;

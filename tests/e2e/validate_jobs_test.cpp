@@ -106,6 +106,9 @@ TEST_F(ValidateJobs, ALimitOnThreadsChangesNothingPrinted) {
     options.cwd = dir_.path().string();
     options.env["HOME"] = dir_.path().string();
     options.env["NO_COLOR"] = "1";
+    // The leak check of the sanitizer build needs a thread of its own at exit,
+    // which the limit refuses; other builds ignore the variable.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
     options.run_as = run_as;
     return test::RunProcess(argv, options);
   };
