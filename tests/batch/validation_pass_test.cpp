@@ -19,6 +19,7 @@
 #include "cli/command_run.h"
 #include "configuration/object/kind_registry.h"
 #include "report/report_text.h"
+#include "support/stamp_clock.h"
 #include "support/temp_dir.h"
 #include "util/file_stamp.h"
 
@@ -32,18 +33,6 @@ void Overwrite(const std::filesystem::path& file, const std::string& text) {
 std::string Policy(const std::string& name) {
   return "{\"kind\": \"PolicyChargeExpiry\", \"metadata\": {\"name\": \"" + name +
          "\"}, \"specVersion\": \"v1\",\n \"spec\": {\"attempts\": 2, \"timeout\": 60000000000}}\n";
-}
-
-// Waits until a write would be stamped later than `file`'s last one, so
-// that a change made next moves its times.
-void WaitForTheNextTick(const std::string& file) {
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  auto after = [&](const timespec& now) {
-    return now.tv_sec > st.st_ctim.tv_sec ||
-           (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
-  };
-  while (!after(StampClock())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // A file read again after validation gives the validated bytes or is
@@ -105,7 +94,7 @@ TEST(ReadValidatedFile, CopiesAndDigestsRefuseWhatChanged) {
         clock.tv_sec += 10;
         validated.stamps[0] = StampOf(st, clock);
         ASSERT_TRUE(validated.stamps[0]);
-        WaitForTheNextTick(paths[0]);
+        test::WaitForTheNextTick(paths[0]);
       }
 
       for (size_t i = 0; i < paths.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "support/stamp_clock.h"
 #include "support/temp_dir.h"
 
 namespace loom {
@@ -56,17 +57,6 @@ TEST(FileStamp, OnlyAFileWrittenWellBeforeItWasReadGetsOne) {
     EXPECT_EQ(stamp->changed.tv_sec, c.changed.tv_sec);
     EXPECT_EQ(stamp->changed.tv_nsec, c.changed.tv_nsec);
   }
-}
-
-// Waits until a write would be stamped later than `file`'s last one.
-void WaitForTheNextTick(const std::filesystem::path& file) {
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  auto after = [&](const timespec& now) {
-    return now.tv_sec > st.st_ctim.tv_sec ||
-           (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec);
-  };
-  while (!after(StampClock())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Any write, rename or removal since the stamp was taken shows, also one that
@@ -118,7 +108,7 @@ TEST(FileStamp, HoldsOnlyForTheFileUnwrittenSince) {
     clock.tv_sec += 10;
     std::optional<FileStamp> stamp = StampOf(st, clock);
     ASSERT_TRUE(stamp) << c.name;
-    WaitForTheNextTick(file);
+    test::WaitForTheNextTick(file);
     c.change(dir, file);
     EXPECT_EQ(StampHolds(file.string(), *stamp), c.holds) << c.name;
   }
