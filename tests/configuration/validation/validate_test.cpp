@@ -221,7 +221,9 @@ TEST_F(ValidateTest, Results) {
 TEST_F(ValidateTest, ConnectorKindWithAnotherBody) {
   KindRegistry registry = ProcessKindRegistry();
   registry.kindHandlers.at("Connector")["v9"] = &NewSpec<Pool>;
-  const JsonDocument document(Doc("Connector", kPool, R"("metadata":{"name":"a"},"specVersion":"v9")"));
+  // The document reads its text in place: the text must outlive it.
+  const std::string text = Doc("Connector", kPool, R"("metadata":{"name":"a"},"specVersion":"v9")");
+  const JsonDocument document(text);
   auto result = Validate(document, "v1", registry);
   EXPECT_EQ(result, (ValidationResult{{"Definition.SpecVersion", "SpecVersion must be one of [v1]"}}));
 }
